@@ -1,0 +1,172 @@
+#include "panoramarenderer.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+#include <cstring>
+
+namespace {
+
+// One degree is width / 160 pixels: 4 at the reference width of 640.
+qreal pixelsPerDegree(const QSize &viewSize)
+{
+    return viewSize.width() / 160.0;
+}
+
+int panoramaWidth(const QSize &viewSize)
+{
+    return qRound(360 * pixelsPerDegree(viewSize));
+}
+
+// Periodic in azimuth (whole cycles per turn), so the strip has no seam at north.
+qreal ridgeHeight(qreal azimuth)
+{
+    const qreal a = qDegreesToRadians(azimuth);
+    return 0.55 + 0.25 * qSin(3 * a + 0.7) + 0.15 * qSin(7 * a + 2.1) + 0.05 * qSin(17 * a);
+}
+
+void drawSky(QPainter &p, const QRectF &sky)
+{
+    QLinearGradient gradient(sky.topLeft(), sky.bottomLeft());
+    gradient.setColorAt(0, QColor(18, 52, 110));
+    gradient.setColorAt(0.7, QColor(92, 150, 210));
+    gradient.setColorAt(1, QColor(200, 222, 240));
+    p.fillRect(sky, gradient);
+
+    // The sun stands in the south-west, low enough to see in a level view.
+    const qreal ppd = sky.width() / 360;
+    const QPointF sun(225 * ppd, sky.height() * 0.55);
+    QRadialGradient glow(sun, 14 * ppd);
+    glow.setColorAt(0, QColor(255, 250, 225));
+    glow.setColorAt(0.25, QColor(255, 240, 190, 230));
+    glow.setColorAt(1, QColor(255, 240, 190, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(sun, 14 * ppd, 14 * ppd);
+}
+
+void drawHills(QPainter &p, qreal width, qreal horizon, qreal ppd)
+{
+    const qreal maxHeight = horizon * 0.22;
+    QPainterPath far(QPointF(0, horizon));
+    QPainterPath near(QPointF(0, horizon));
+    for (qreal x = 0; x <= width; x += 2) {
+        const qreal azimuth = x / ppd;
+        far.lineTo(x, horizon - maxHeight * ridgeHeight(azimuth));
+        near.lineTo(x, horizon - 0.5 * maxHeight * ridgeHeight(azimuth * 2 + 40));
+    }
+    far.lineTo(width, horizon);
+    near.lineTo(width, horizon);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(96, 118, 150));
+    p.drawPath(far);
+    p.setBrush(QColor(58, 92, 70));
+    p.drawPath(near);
+}
+
+void drawGround(QPainter &p, const QRectF &ground)
+{
+    QLinearGradient gradient(ground.topLeft(), ground.bottomLeft());
+    gradient.setColorAt(0, QColor(88, 120, 64));
+    gradient.setColorAt(1, QColor(44, 62, 30));
+    p.fillRect(ground, gradient);
+}
+
+QString compassPoint(int azimuth)
+{
+    static const char *const names[] = { "N", "NE", "E", "SE", "S", "SW", "W", "NW" };
+    return QLatin1String(names[azimuth / 45]);
+}
+
+// A tick every 5 degrees, longer every 15; the eight compass points above the
+// horizon and the degrees below it, every 15 degrees.
+void drawCompassScale(QPainter &p, qreal width, qreal horizon, qreal unit)
+{
+    const qreal ppd = width / 360;
+    p.setPen(QPen(QColor(255, 255, 255, 230), qMax<qreal>(1, unit / 6)));
+    p.drawLine(QPointF(0, horizon), QPointF(width, horizon));
+
+    QFont pointFont(QStringLiteral("DejaVu Sans"));
+    pointFont.setPixelSize(qMax(8, qRound(unit * 2.2)));
+    pointFont.setBold(true);
+    QFont degreeFont(pointFont);
+    degreeFont.setPixelSize(qMax(6, qRound(unit * 1.3)));
+    degreeFont.setBold(false);
+
+    for (int azimuth = 0; azimuth < 360; azimuth += 5) {
+        const qreal x = azimuth * ppd;
+        const qreal length = unit * (azimuth % 15 == 0 ? 1.6 : 0.8);
+        p.setPen(QPen(Qt::white, qMax<qreal>(1, unit / 6)));
+        p.drawLine(QPointF(x, horizon - length), QPointF(x, horizon + length));
+        if (azimuth % 45 == 0) {
+            p.setFont(pointFont);
+            p.setPen(azimuth == 0 ? QColor(255, 90, 70) : QColor(Qt::white));
+            const QRectF box(x - unit * 5, horizon - unit * 5.5, unit * 10, unit * 3.5);
+            p.drawText(box, Qt::AlignHCenter | Qt::AlignBottom, compassPoint(azimuth));
+        }
+        if (azimuth % 15 == 0) {
+            p.setFont(degreeFont);
+            p.setPen(QColor(235, 240, 225));
+            const QRectF box(x - unit * 5, horizon + unit * 2, unit * 10, unit * 2.5);
+            p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QString::number(azimuth));
+        }
+    }
+}
+
+} // namespace
+
+void PanoramaRenderer::render(qreal heading, QImage *image)
+{
+    const QSize viewSize = image->size();
+    if (viewSize.isEmpty())
+        return;
+    const QImage &panorama = strip(viewSize);
+    const int width = panoramaWidth(viewSize);
+    const int left = qRound(heading * pixelsPerDegree(viewSize)) - viewSize.width() / 2;
+    const int offset = ((left % width) + width) % width;
+    const size_t rowBytes = size_t(viewSize.width()) * 4;
+    for (int y = 0; y < viewSize.height(); ++y)
+        std::memcpy(image->scanLine(y), panorama.constScanLine(y) + size_t(offset) * 4, rowBytes);
+}
+
+const QImage &PanoramaRenderer::strip(const QSize &viewSize)
+{
+    for (const Strip &s : qAsConst(m_strips)) {
+        if (s.viewSize == viewSize)
+            return s.image;
+    }
+    if (m_strips.size() == MaxStrips)
+        m_strips.removeFirst();
+    m_strips.append({ viewSize, drawStrip(viewSize) });
+    return m_strips.constLast().image;
+}
+
+QImage PanoramaRenderer::drawStrip(const QSize &viewSize)
+{
+    const int width = panoramaWidth(viewSize);
+    const qreal ppd = pixelsPerDegree(viewSize);
+    const qreal horizon = viewSize.height() / 2.0;
+    // Sizes of text and ticks follow the view height, like a lens would.
+    const qreal unit = viewSize.height() / 48.0;
+
+    QImage image(width + viewSize.width(), viewSize.height(), QImage::Format_ARGB32);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipRect(0, 0, width, viewSize.height());
+        drawSky(p, QRectF(0, 0, width, horizon));
+        drawHills(p, width, horizon, ppd);
+        drawGround(p, QRectF(0, horizon, width, viewSize.height() - horizon));
+        drawCompassScale(p, width, horizon, unit);
+        // Labels at north straddle the seam: draw the scale once more shifted by a turn.
+        p.translate(width, 0);
+        drawCompassScale(p, width, horizon, unit);
+    }
+    // The wrap-around: the first view width repeated after the full turn.
+    const size_t wrapBytes = size_t(viewSize.width()) * 4;
+    for (int y = 0; y < viewSize.height(); ++y)
+        std::memcpy(image.scanLine(y) + size_t(width) * 4, image.constScanLine(y), wrapBytes);
+    return image;
+}

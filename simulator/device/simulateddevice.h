@@ -1,0 +1,148 @@
+#ifndef SIMULATEDDEVICE_H
+#define SIMULATEDDEVICE_H
+
+#include <skyglass_simulator_export.h>
+
+#include <QGeoPositionInfo>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QVector3D>
+
+#include <memory>
+
+class PanoramaRenderer;
+
+/*!
+    The simulated phone: what its compass, accelerometer, GPS and camera see.
+
+    One instance per process, shared by the simulator's camera, sensors and
+    positioning plugins and by any code of the process that links this library
+    (the viewer, the tests). Everything lives on the GUI thread.
+
+    On first use the instance reads these environment variables, so a host
+    application can be steered without code (a malformed value is ignored
+    with a warning and the default kept):
+
+    - SKYGLASS_SIM_HEADING     compass heading in degrees (default 0, north)
+    - SKYGLASS_SIM_SWEEP       heading sweep in degrees per second (default 0, fixed)
+    - SKYGLASS_SIM_POSITION    "lat,lon" or "lat,lon,alt" in degrees and metres
+                               (default 48.8584,2.2945, the Eiffel Tower)
+    - SKYGLASS_SIM_NMEA        NMEA log file replayed as the position (overrides the position)
+    - SKYGLASS_SIM_GRAVITY     accelerometer reading "x,y,z" in m/s^2 (default 0,9.80665,0: upright)
+    - SKYGLASS_SIM_FRAME_RATE  viewfinder frames per second (default 30)
+    - SKYGLASS_SIM_FRAME_SIZE  viewfinder frame size "WIDTHxHEIGHT" (default 640x480)
+*/
+class SKYGLASS_SIMULATOR_EXPORT SimulatedDevice : public QObject
+{
+    Q_OBJECT
+
+public:
+    //! Where the positioning source takes its positions from.
+    enum PositionMode {
+        FixedPosition, //!< position(), delivered on every update
+        TrackPosition, //!< track(), one entry per update, then the last entry repeated
+        NmeaPosition   //!< nmeaLog(), replayed through QNmeaPositionInfoSource
+    };
+    Q_ENUM(PositionMode)
+
+    static SimulatedDevice *instance();
+    ~SimulatedDevice() override;
+
+    //! Compass heading in degrees, [0, 360). With a sweep it moves with time.
+    qreal heading() const;
+    //! Fixes the heading; keeps a running sweep going from the new value.
+    void setHeading(qreal degrees);
+    qreal headingSweep() const;
+    //! Degrees per second the heading turns by (negative: anticlockwise); 0 stops it.
+    void setHeadingSweep(qreal degreesPerSecond);
+
+    //! The accelerometer reading (x, y, z) in m/s^2.
+    QVector3D gravity() const;
+    void setGravity(const QVector3D &metresPerSecond2);
+
+    PositionMode positionMode() const;
+    //! The fixed position, time-stamped now. Its coordinate may be invalid.
+    QGeoPositionInfo position() const;
+    //! Switches to FixedPosition. An invalid coordinate gives invalid updates.
+    void setPosition(const QGeoCoordinate &coordinate);
+    QList<QGeoPositionInfo> track() const;
+    //! Switches to TrackPosition; each started source replays it from the start.
+    void setTrack(const QList<QGeoPositionInfo> &track);
+    QString nmeaLog() const;
+    //! Switches to NmeaPosition; each started source replays the file from the start.
+    void setNmeaLog(const QString &fileName);
+    bool isPositionSilent() const;
+    //! While silent, sources deliver nothing (requestUpdate then times out).
+    void setPositionSilent(bool silent);
+
+    int frameRate() const;
+    //! Viewfinder frames per second, at least 1.
+    void setFrameRate(int fps);
+    QSize frameSize() const;
+    //! Viewfinder frame size. An active camera restarts its surface with the new size.
+    void setFrameSize(const QSize &size);
+
+    /*!
+        The camera's view at the current heading, ARGB32: a 360 degree panorama at
+        4 pixels per degree for a 640 pixel wide view (scaled with the width), the
+        heading at the horizontal centre, so azimuth a lies at
+        x = width / 2 + (a - heading) * 4 * width / 640.
+    */
+    QImage renderScene(const QSize &size) const;
+    //! Same as renderScene(image->size()), drawn into an existing ARGB32 image.
+    void renderSceneInto(QImage *image) const;
+
+    // Fault injection for tests.
+    bool cameraStartFails() const;
+    //! While set, starting a camera ends in an error and UnloadedState instead of ActiveState.
+    void setCameraStartFails(bool fails);
+    //! An active camera reports QCamera::CameraError and goes to UnloadedState.
+    void disconnectCamera();
+    //! The open camera reports its requested locks as locked / as failed.
+    void emitLocked();
+    void emitLockFailed();
+    bool captureFails() const;
+    //! While set, still captures report QCameraImageCapture::ResourceError instead of an image.
+    void setCaptureFails(bool fails);
+
+    //! Back to the defaults (the environment is not read again). For tests' init().
+    void reset();
+
+Q_SIGNALS:
+    //! Emitted by setHeading and setHeadingSweep, not as a sweep moves.
+    void headingChanged();
+    void gravityChanged();
+    //! The position mode or any of its data changed.
+    void positionChanged();
+    void positionSilentChanged();
+    void frameRateChanged();
+    void frameSizeChanged();
+    // Requests to the open camera; the camera plugin listens to these.
+    void cameraDisconnectRequested();
+    void lockRequested();
+    void lockFailRequested();
+
+private:
+    explicit SimulatedDevice(QObject *parent = nullptr);
+    void readEnvironment();
+
+    qreal m_heading = 0;
+    qreal m_sweep = 0;
+    qint64 m_sweepStartMs = 0;
+    QVector3D m_gravity;
+    PositionMode m_positionMode = FixedPosition;
+    QGeoCoordinate m_coordinate;
+    QList<QGeoPositionInfo> m_track;
+    QString m_nmeaLog;
+    bool m_positionSilent = false;
+    int m_frameRate = 30;
+    QSize m_frameSize;
+    bool m_cameraStartFails = false;
+    bool m_captureFails = false;
+    std::unique_ptr<PanoramaRenderer> m_renderer;
+};
+
+#endif // SIMULATEDDEVICE_H
