@@ -1,0 +1,15 @@
+#include "skyglassplugin.h"
+
+#include <skyglasscameradelegate.h>
+#include <skyglasscameraitem.h>
+#include <skyglasscameramodel.h>
+
+#include <QtQml>
+
+void SkyglassPlugin::registerTypes(const char *uri)
+{
+    Q_ASSERT(QLatin1String(uri) == QLatin1String("Skyglass"));
+    qmlRegisterType<SkyglassCameraItem>(uri, 1, 0, "SkyglassCameraItem");
+    qmlRegisterType<SkyglassCameraModel>(uri, 1, 0, "SkyglassCameraModel");
+    qmlRegisterType<SkyglassCameraDelegate>(uri, 1, 0, "SkyglassCameraDelegate");
+}

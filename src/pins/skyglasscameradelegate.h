@@ -1,0 +1,48 @@
+#ifndef SKYGLASSCAMERADELEGATE_H
+#define SKYGLASSCAMERADELEGATE_H
+
+#include "skyglass_export.h"
+
+#include <QQmlComponent>
+#include <QString>
+
+/*
+ * A component that carries the five values of a pin, for documents that
+ * describe pins as delegates. The values are stored only: they affect neither
+ * loading nor object creation, and `source` is not the component's URL.
+ */
+class SKYGLASS_EXPORT SkyglassCameraDelegate : public QQmlComponent
+{
+    Q_OBJECT
+    Q_PROPERTY(float latitude READ latitude WRITE setLatitude)   // 0 until set
+    Q_PROPERTY(float longitude READ longitude WRITE setLongitude) // 0 until set
+    Q_PROPERTY(QString message READ message WRITE setMessage)   // null until set
+    Q_PROPERTY(QString infoBox READ infoBox WRITE setInfoBox)   // null until set
+    Q_PROPERTY(QString source READ source WRITE setSource)      // null until set
+
+public:
+    SkyglassCameraDelegate(QQmlEngine *engine, const QUrl &url, QObject *parent = nullptr);
+    SkyglassCameraDelegate(QQmlEngine *engine, const QString &fileName, QObject *parent = nullptr);
+    SkyglassCameraDelegate(QQmlEngine *engine, QObject *parent = nullptr);
+    SkyglassCameraDelegate() = default;
+
+    float latitude() const { return m_latitude; }
+    void setLatitude(float latitude) { m_latitude = latitude; }
+    float longitude() const { return m_longitude; }
+    void setLongitude(float longitude) { m_longitude = longitude; }
+    QString message() const { return m_message; }
+    void setMessage(QString message) { m_message = std::move(message); }
+    QString infoBox() const { return m_infoBox; }
+    void setInfoBox(QString infoBox) { m_infoBox = std::move(infoBox); }
+    QString source() const { return m_source; }
+    void setSource(QString source) { m_source = std::move(source); }
+
+private:
+    float m_latitude = 0;
+    float m_longitude = 0;
+    QString m_message;
+    QString m_infoBox;
+    QString m_source;
+};
+
+#endif

@@ -1,0 +1,87 @@
+#ifndef SKYGLASSCAMERAITEM_H
+#define SKYGLASSCAMERAITEM_H
+
+#include "skyglass_export.h"
+
+#include <QHash>
+#include <QQuickItem>
+#include <QString>
+
+class QGeoCoordinate;
+
+/*
+ * One geolocated pin: a position, a title (which is also its identity), the
+ * name of the colour of its square and the file name of its icon. The pin
+ * draws nothing; the overlay camera item paints it.
+ *
+ * Setters store and return: they emit nothing. A holder that changes a pin
+ * shown in a SkyglassCameraModel emits dataChanged() on it to refresh its row.
+ *
+ * In QML, x, y and z are the pin's Cartesian position in kilometres on a
+ * sphere of the Earth's mean radius; they replace the item's own geometry.
+ */
+class SKYGLASS_EXPORT SkyglassCameraItem : public QQuickItem
+{
+    Q_OBJECT
+    Q_PROPERTY(float latitude READ latitude WRITE setLatitude)   // degrees, 0 until set
+    Q_PROPERTY(float longitude READ longitude WRITE setLongitude) // degrees, 0 until set
+    Q_PROPERTY(QString message READ message WRITE setMessage)   // title line, also the id
+    Q_PROPERTY(QString infoBox READ infoBox WRITE setInfoBox)   // colour name of the square
+    Q_PROPERTY(QString source READ source WRITE setSource)      // icon file name
+    Q_PROPERTY(float x READ x)
+    Q_PROPERTY(float y READ y)
+    Q_PROPERTY(float z READ z)
+
+public:
+    enum Roles {
+        MessageRole = Qt::UserRole + 1,
+        LatitudeRole,
+        LongitudeRole,
+        InfoBoxRole,
+        SourceRole,
+    };
+
+    // Where the pin lies as seen from an observer.
+    struct RelativePosition {
+        float bearingOffset; // heading minus azimuth, degrees, not reduced to any range
+        float distance;      // metres
+    };
+
+    explicit SkyglassCameraItem(QQuickItem *parent = nullptr);
+
+    float latitude() const { return m_latitude; }
+    void setLatitude(float latitude) { m_latitude = latitude; }
+    float longitude() const { return m_longitude; }
+    void setLongitude(float longitude) { m_longitude = longitude; }
+    QString message() const { return m_message; }
+    void setMessage(QString message) { m_message = std::move(message); }
+    QString infoBox() const { return m_infoBox; }
+    void setInfoBox(QString infoBox) { m_infoBox = std::move(infoBox); }
+    QString source() const { return m_source; }
+    void setSource(QString source) { m_source = std::move(source); }
+
+    QString id() const { return m_message; }
+
+    // These hide QQuickItem's geometry on purpose: a pin has no place on screen.
+    float x() const;
+    float y() const;
+    float z() const;
+
+    // A positive offset means the pin lies left of the heading.
+    RelativePosition relativePosition(const QGeoCoordinate &observer, float heading) const;
+
+    QVariant data(int role) const;
+    static QHash<int, QByteArray> roleNames();
+
+Q_SIGNALS:
+    void dataChanged();
+
+private:
+    float m_latitude = 0;
+    float m_longitude = 0;
+    QString m_message;
+    QString m_infoBox;
+    QString m_source;
+};
+
+#endif

@@ -1,0 +1,329 @@
+#include <skyglasscameraitem.h>
+#include <skyglasscameramodel.h>
+
+#include <QAbstractItemModelTester>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <limits>
+#include <memory>
+
+using Pins = QList<QPointer<SkyglassCameraItem>>;
+
+class TestSkyglassCameraModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsEmpty();
+    void appendConverts_data();
+    void appendConverts();
+    void appendEmptyMapAddsNothing();
+    void appendsAnnounceOneRowEach();
+    void removeRows_data();
+    void removeRows();
+    void insertAndTakeOutsideTheRows();
+    void takeRowHandsThePinOver();
+    void pinChangeRefreshesItsRow();
+    void findAndIndex();
+    void declaredPinsBypassTheModel();
+    void clearAnnouncesAReset();
+    void destructionDeletesEveryPin();
+    void pinInTwoRowsIsDeletedOnce();
+
+private:
+    Pins fill(int count);
+
+    std::unique_ptr<SkyglassCameraModel> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+void TestSkyglassCameraModel::init()
+{
+    model = std::make_unique<SkyglassCameraModel>();
+    tester = std::make_unique<QAbstractItemModelTester>(
+        model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void TestSkyglassCameraModel::cleanup()
+{
+    tester.reset();
+    model.reset();
+}
+
+Pins TestSkyglassCameraModel::fill(int count)
+{
+    Pins pins;
+    for (int i = 0; i < count; ++i) {
+        model->append({{QStringLiteral("message"), QStringLiteral("pin %1").arg(i)}});
+        pins.append(model->at(i));
+    }
+    return pins;
+}
+
+void TestSkyglassCameraModel::startsEmpty()
+{
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(model->roleNames(), SkyglassCameraItem::roleNames());
+    QCOMPARE(model->roleNames().size(), 5);
+    QVERIFY(!model->data(model->index(0, 0), SkyglassCameraItem::MessageRole).isValid());
+}
+
+void TestSkyglassCameraModel::appendConverts_data()
+{
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<float>("latitude");
+    QTest::addColumn<float>("longitude");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("infoBox");
+    QTest::addColumn<QString>("source");
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("all five keys")
+        << QVariantMap{{"latitude", 48.5}, {"longitude", 2.25}, {"message", "Tower"},
+                       {"infoBox", "red"}, {"source", "tower.png"}}
+        << 48.5f << 2.25f << "Tower" << "red" << "tower.png";
+    QTest::newRow("only a message") << QVariantMap{{"message", "Bridge"}} << 0.f << 0.f << "Bridge"
+                                    << "" << "";
+    QTest::newRow("latitude as text") << QVariantMap{{"latitude", "12.5"}} << 12.5f << 0.f << "" << ""
+                                      << "";
+    QTest::newRow("keys are case-sensitive") << QVariantMap{{"Latitude", 12.5}} << 0.f << 0.f << ""
+                                             << "" << "";
+    QTest::newRow("text that is no number") << QVariantMap{{"latitude", "north"}} << 0.f << 0.f << ""
+                                            << "" << "";
+    QTest::newRow("nested object")
+        << QVariantMap{{"latitude", QVariantMap{{"deg", 3}}}, {"message", QVariantList{1, 2}}} << 0.f
+        << 0.f << "" << "" << "";
+    QTest::newRow("null values") << QVariantMap{{"longitude", QVariant()}, {"source", QVariant()}}
+                                 << 0.f << 0.f << "" << "" << "";
+    QTest::newRow("huge number") << QVariantMap{{"latitude", 1e300}} << inf << 0.f << "" << "" << "";
+    QTest::newRow("not a number") << QVariantMap{{"longitude", qQNaN()}} << 0.f << nan << "" << ""
+                                  << "";
+    QTest::newRow("numbers as message") << QVariantMap{{"message", 42}, {"infoBox", 1.5}} << 0.f << 0.f
+                                        << "42" << "1.5" << "";
+}
+
+void TestSkyglassCameraModel::appendConverts()
+{
+    QFETCH(QVariantMap, map);
+    QFETCH(float, latitude);
+    QFETCH(float, longitude);
+    QFETCH(QString, message);
+    QFETCH(QString, infoBox);
+    QFETCH(QString, source);
+
+    model->append(map);
+    QCOMPARE(model->rowCount(), 1);
+    const SkyglassCameraItem *pin = model->at(0);
+    // QCOMPARE treats two NaNs as equal.
+    QCOMPARE(pin->latitude(), latitude);
+    QCOMPARE(pin->longitude(), longitude);
+    QCOMPARE(pin->message(), message);
+    QCOMPARE(pin->infoBox(), infoBox);
+    QCOMPARE(pin->source(), source);
+    QCOMPARE(model->data(model->index(0, 0), SkyglassCameraItem::MessageRole).toString(), message);
+}
+
+void TestSkyglassCameraModel::appendEmptyMapAddsNothing()
+{
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    QTest::ignoreMessage(QtDebugMsg, "list empty");
+    model->append({});
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(inserted.count(), 0);
+
+    model->append({{QStringLiteral("colour"), QStringLiteral("red")}});
+    QCOMPARE(model->rowCount(), 1);
+}
+
+void TestSkyglassCameraModel::appendsAnnounceOneRowEach()
+{
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    fill(2);
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 0);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 1);
+    QCOMPARE(inserted.at(1).at(2).toInt(), 1);
+    QCOMPARE(model->at(1)->message(), QStringLiteral("pin 1"));
+
+    model->appendRows({});
+    QCOMPARE(inserted.count(), 2);
+}
+
+void TestSkyglassCameraModel::removeRows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("left");
+
+    const QStringList all{"pin 0", "pin 1", "pin 2"};
+    QTest::newRow("one row") << 1 << 1 << true << QStringList{"pin 0", "pin 2"};
+    QTest::newRow("last row") << 2 << 1 << true << QStringList{"pin 0", "pin 1"};
+    QTest::newRow("every row") << 0 << 3 << true << QStringList();
+    QTest::newRow("negative row") << -1 << 1 << false << all;
+    QTest::newRow("row past the end") << 3 << 1 << false << all;
+    QTest::newRow("run past the end") << 2 << 2 << false << all;
+    QTest::newRow("count of zero") << 1 << 0 << true << all;
+    QTest::newRow("negative count") << 1 << -2 << true << all;
+}
+
+void TestSkyglassCameraModel::removeRows()
+{
+    QFETCH(int, row);
+    QFETCH(int, count);
+    QFETCH(bool, result);
+    QFETCH(QStringList, left);
+
+    const Pins pins = fill(3);
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    QCOMPARE(count == 1 ? model->removeRow(row) : model->removeRows(row, count), result);
+
+    QStringList messages;
+    for (int i = 0; i < model->rowCount(); ++i)
+        messages.append(model->at(i)->message());
+    QCOMPARE(messages, left);
+    QCOMPARE(removed.count(), left.size() < 3 ? 1 : 0);
+    QCOMPARE(std::count(pins.cbegin(), pins.cend(), nullptr), qsizetype(3 - left.size()));
+}
+
+void TestSkyglassCameraModel::insertAndTakeOutsideTheRows()
+{
+    fill(2);
+    auto *pin = new SkyglassCameraItem;
+    model->insertRow(7, pin);
+    QCOMPARE(model->at(2), pin);
+    model->insertRow(0, new SkyglassCameraItem);
+    QCOMPARE(model->at(3), pin);
+
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    QCOMPARE(model->takeRow(4), nullptr);
+    QCOMPARE(model->takeRow(-1), nullptr);
+    QCOMPARE(model->at(4), nullptr);
+    QCOMPARE(model->at(-1), nullptr);
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(removed.count(), 0);
+}
+
+void TestSkyglassCameraModel::takeRowHandsThePinOver()
+{
+    fill(2);
+    std::unique_ptr<SkyglassCameraItem> taken(model->takeRow(0));
+    QCOMPARE(taken->message(), QStringLiteral("pin 0"));
+    QCOMPARE(model->rowCount(), 1);
+
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    Q_EMIT taken->dataChanged();
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!model->indexFromItem(taken.get()).isValid());
+
+    // Destroying the model afterwards leaves the taken pin alone.
+    QPointer<SkyglassCameraItem> watched = taken.get();
+    cleanup();
+    QVERIFY(watched);
+}
+
+void TestSkyglassCameraModel::pinChangeRefreshesItsRow()
+{
+    fill(5);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    model->at(3)->setMessage(QStringLiteral("renamed"));
+    Q_EMIT model->at(3)->dataChanged();
+
+    QCOMPARE(changed.count(), 1);
+    const QModelIndex first = changed.at(0).at(0).toModelIndex();
+    QCOMPARE(first, model->index(3, 0));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), first);
+    QCOMPARE(model->data(first, SkyglassCameraItem::MessageRole).toString(), QStringLiteral("renamed"));
+}
+
+void TestSkyglassCameraModel::findAndIndex()
+{
+    fill(3);
+    model->at(2)->setMessage(QStringLiteral("pin 1"));
+    QCOMPARE(model->find(QStringLiteral("pin 1")), model->at(1));
+    QCOMPARE(model->find(QStringLiteral("PIN 1")), nullptr);
+    QCOMPARE(model->find(QString()), nullptr);
+
+    model->append({{QStringLiteral("latitude"), 1}});
+    QCOMPARE(model->find(QString()), model->at(3));
+    QCOMPARE(model->indexFromItem(model->at(2)), model->index(2, 0));
+    SkyglassCameraItem stranger;
+    QVERIFY(!model->indexFromItem(&stranger).isValid());
+}
+
+void TestSkyglassCameraModel::declaredPinsBypassTheModel()
+{
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    // A document appends declared pins through the list property, as here.
+    QQmlListProperty<SkyglassCameraItem> pins = model->pins();
+    auto *declared = new SkyglassCameraItem;
+    declared->setParent(model.get());
+    pins.append(&pins, declared);
+
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(pins.count(&pins), 1);
+    QCOMPARE(model->at(0), declared);
+    QCOMPARE(pins.at(&pins, 0), declared);
+    QCOMPARE(inserted.count(), 0);
+    Q_EMIT declared->dataChanged();
+    QCOMPARE(changed.count(), 0);
+
+    // Clearing the list takes the pins out without deleting them.
+    const QPointer<SkyglassCameraItem> watched = declared;
+    pins.clear(&pins);
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(watched);
+}
+
+void TestSkyglassCameraModel::clearAnnouncesAReset()
+{
+    const Pins pins = fill(3);
+    QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+    model->clear();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(std::count(pins.cbegin(), pins.cend(), nullptr), qsizetype(3));
+}
+
+void TestSkyglassCameraModel::destructionDeletesEveryPin()
+{
+    const Pins pins = fill(3);
+    auto *declared = new SkyglassCameraItem;
+    declared->setParent(model.get());
+    QQmlListProperty<SkyglassCameraItem> list = model->pins();
+    list.append(&list, declared);
+    const QPointer<SkyglassCameraItem> watched = declared;
+
+    cleanup();
+    QCOMPARE(std::count(pins.cbegin(), pins.cend(), nullptr), qsizetype(3));
+    QVERIFY(!watched);
+}
+
+void TestSkyglassCameraModel::pinInTwoRowsIsDeletedOnce()
+{
+    auto *pin = new SkyglassCameraItem;
+    model->appendRows({pin, nullptr, pin});
+    QCOMPARE(model->rowCount(), 3);
+
+    QVERIFY(model->removeRow(0));
+    const QPointer<SkyglassCameraItem> watched = pin;
+    QVERIFY2(watched, "the pin is still shown in another row");
+    QCOMPARE(model->at(1), pin);
+
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    Q_EMIT pin->dataChanged();
+    QCOMPARE(changed.count(), 2); // connected once per insertion
+    cleanup();
+    QVERIFY(!watched);
+}
+
+QTEST_MAIN(TestSkyglassCameraModel)
+#include "tst_skyglasscameramodel.moc"
