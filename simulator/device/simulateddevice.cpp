@@ -11,11 +11,6 @@
 
 namespace {
 
-const QGeoCoordinate DefaultCoordinate(48.8584, 2.2945);
-const QVector3D Upright(0, 9.80665f, 0);
-const QSize DefaultFrameSize(640, 480);
-constexpr int DefaultFrameRate = 30;
-
 // The one clock the sweep runs on; monotonic, so a changed system time does not jump it.
 qint64 nowMs()
 {
@@ -59,9 +54,15 @@ QSize parseSize(const QString &text)
     return okWidth && okHeight && !size.isEmpty() ? size : QSize();
 }
 
-void warnIgnored(const char *name, const QString &value)
+// Applies one variable when it is set; apply answers false for a value it cannot use.
+template<typename Apply>
+void readVariable(const char *name, Apply apply)
 {
-    qWarning().noquote() << "SimulatedDevice: ignoring" << name << "=" << value;
+    if (!qEnvironmentVariableIsSet(name))
+        return;
+    const QString value = qEnvironmentVariable(name);
+    if (!apply(value))
+        qWarning().noquote() << "SimulatedDevice: ignoring" << name << "=" << value;
 }
 
 } // namespace
@@ -82,26 +83,13 @@ SimulatedDevice::SimulatedDevice(QObject *parent)
     : QObject(parent)
     , m_renderer(std::make_unique<PanoramaRenderer>())
 {
-    reset();
 }
 
 SimulatedDevice::~SimulatedDevice() = default;
 
 void SimulatedDevice::reset()
 {
-    m_heading = 0;
-    m_sweep = 0;
-    m_sweepStartMs = nowMs();
-    m_gravity = Upright;
-    m_positionMode = FixedPosition;
-    m_coordinate = DefaultCoordinate;
-    m_track.clear();
-    m_nmeaLog.clear();
-    m_positionSilent = false;
-    m_frameRate = DefaultFrameRate;
-    m_frameSize = DefaultFrameSize;
-    m_cameraStartFails = false;
-    m_captureFails = false;
+    m_settings = Settings();
     Q_EMIT headingChanged();
     Q_EMIT gravityChanged();
     Q_EMIT positionChanged();
@@ -112,155 +100,162 @@ void SimulatedDevice::reset()
 
 void SimulatedDevice::readEnvironment()
 {
-    const auto variable = [](const char *name) { return qEnvironmentVariable(name); };
-
-    if (qEnvironmentVariableIsSet("SKYGLASS_SIM_HEADING")) {
-        const QList<qreal> n = parseNumbers(variable("SKYGLASS_SIM_HEADING"), 1, 1);
-        n.isEmpty() ? warnIgnored("SKYGLASS_SIM_HEADING", variable("SKYGLASS_SIM_HEADING"))
-                    : setHeading(n[0]);
-    }
-    if (qEnvironmentVariableIsSet("SKYGLASS_SIM_SWEEP")) {
-        const QList<qreal> n = parseNumbers(variable("SKYGLASS_SIM_SWEEP"), 1, 1);
-        n.isEmpty() ? warnIgnored("SKYGLASS_SIM_SWEEP", variable("SKYGLASS_SIM_SWEEP"))
-                    : setHeadingSweep(n[0]);
-    }
-    if (qEnvironmentVariableIsSet("SKYGLASS_SIM_GRAVITY")) {
-        const QList<qreal> n = parseNumbers(variable("SKYGLASS_SIM_GRAVITY"), 3, 3);
-        n.isEmpty() ? warnIgnored("SKYGLASS_SIM_GRAVITY", variable("SKYGLASS_SIM_GRAVITY"))
-                    : setGravity(QVector3D(float(n[0]), float(n[1]), float(n[2])));
-    }
-    if (qEnvironmentVariableIsSet("SKYGLASS_SIM_POSITION")) {
-        const QList<qreal> n = parseNumbers(variable("SKYGLASS_SIM_POSITION"), 2, 3);
+    readVariable("SKYGLASS_SIM_HEADING", [this](const QString &value) {
+        const QList<qreal> n = parseNumbers(value, 1, 1);
+        if (!n.isEmpty())
+            setHeading(n[0]);
+        return !n.isEmpty();
+    });
+    readVariable("SKYGLASS_SIM_SWEEP", [this](const QString &value) {
+        const QList<qreal> n = parseNumbers(value, 1, 1);
+        if (!n.isEmpty())
+            setHeadingSweep(n[0]);
+        return !n.isEmpty();
+    });
+    readVariable("SKYGLASS_SIM_GRAVITY", [this](const QString &value) {
+        const QList<qreal> n = parseNumbers(value, 3, 3);
+        if (!n.isEmpty())
+            setGravity(QVector3D(float(n[0]), float(n[1]), float(n[2])));
+        return !n.isEmpty();
+    });
+    readVariable("SKYGLASS_SIM_POSITION", [this](const QString &value) {
+        const QList<qreal> n = parseNumbers(value, 2, 3);
         const QGeoCoordinate c = n.size() == 3 ? QGeoCoordinate(n[0], n[1], n[2])
                                  : n.size() == 2 ? QGeoCoordinate(n[0], n[1])
                                                  : QGeoCoordinate();
-        c.isValid() ? setPosition(c)
-                    : warnIgnored("SKYGLASS_SIM_POSITION", variable("SKYGLASS_SIM_POSITION"));
-    }
-    if (qEnvironmentVariableIsSet("SKYGLASS_SIM_NMEA"))
-        setNmeaLog(variable("SKYGLASS_SIM_NMEA"));
-    if (qEnvironmentVariableIsSet("SKYGLASS_SIM_FRAME_RATE")) {
+        if (c.isValid())
+            setPosition(c);
+        return c.isValid();
+    });
+    readVariable("SKYGLASS_SIM_NMEA", [this](const QString &value) {
+        setNmeaLog(value);
+        return true;
+    });
+    readVariable("SKYGLASS_SIM_FRAME_RATE", [this](const QString &value) {
         bool ok = false;
-        const int fps = variable("SKYGLASS_SIM_FRAME_RATE").toInt(&ok);
-        ok && fps > 0 ? setFrameRate(fps)
-                      : warnIgnored("SKYGLASS_SIM_FRAME_RATE", variable("SKYGLASS_SIM_FRAME_RATE"));
-    }
-    if (qEnvironmentVariableIsSet("SKYGLASS_SIM_FRAME_SIZE")) {
-        const QSize size = parseSize(variable("SKYGLASS_SIM_FRAME_SIZE"));
-        size.isValid() ? setFrameSize(size)
-                       : warnIgnored("SKYGLASS_SIM_FRAME_SIZE", variable("SKYGLASS_SIM_FRAME_SIZE"));
-    }
+        const int fps = value.toInt(&ok);
+        if (ok && fps > 0)
+            setFrameRate(fps);
+        return ok && fps > 0;
+    });
+    readVariable("SKYGLASS_SIM_FRAME_SIZE", [this](const QString &value) {
+        const QSize size = parseSize(value);
+        if (size.isValid())
+            setFrameSize(size);
+        return size.isValid();
+    });
 }
 
 qreal SimulatedDevice::heading() const
 {
-    return normalisedDegrees(m_heading + m_sweep * (nowMs() - m_sweepStartMs) / 1000.0);
+    const qreal elapsedSeconds = (nowMs() - m_settings.sweepStartMs) / 1000.0;
+    return normalisedDegrees(m_settings.heading + m_settings.sweep * elapsedSeconds);
 }
 
 void SimulatedDevice::setHeading(qreal degrees)
 {
-    m_heading = normalisedDegrees(degrees);
-    m_sweepStartMs = nowMs();
+    m_settings.heading = normalisedDegrees(degrees);
+    m_settings.sweepStartMs = nowMs();
     Q_EMIT headingChanged();
 }
 
 qreal SimulatedDevice::headingSweep() const
 {
-    return m_sweep;
+    return m_settings.sweep;
 }
 
 void SimulatedDevice::setHeadingSweep(qreal degreesPerSecond)
 {
-    m_heading = heading();
-    m_sweepStartMs = nowMs();
-    m_sweep = degreesPerSecond;
+    m_settings.heading = heading();
+    m_settings.sweepStartMs = nowMs();
+    m_settings.sweep = degreesPerSecond;
     Q_EMIT headingChanged();
 }
 
 QVector3D SimulatedDevice::gravity() const
 {
-    return m_gravity;
+    return m_settings.gravity;
 }
 
 void SimulatedDevice::setGravity(const QVector3D &metresPerSecond2)
 {
-    m_gravity = metresPerSecond2;
+    m_settings.gravity = metresPerSecond2;
     Q_EMIT gravityChanged();
 }
 
 SimulatedDevice::PositionMode SimulatedDevice::positionMode() const
 {
-    return m_positionMode;
+    return m_settings.positionMode;
 }
 
 QGeoPositionInfo SimulatedDevice::position() const
 {
-    return QGeoPositionInfo(m_coordinate, QDateTime::currentDateTimeUtc());
+    return QGeoPositionInfo(m_settings.coordinate, QDateTime::currentDateTimeUtc());
 }
 
 void SimulatedDevice::setPosition(const QGeoCoordinate &coordinate)
 {
-    m_coordinate = coordinate;
-    m_positionMode = FixedPosition;
+    m_settings.coordinate = coordinate;
+    m_settings.positionMode = FixedPosition;
     Q_EMIT positionChanged();
 }
 
 QList<QGeoPositionInfo> SimulatedDevice::track() const
 {
-    return m_track;
+    return m_settings.track;
 }
 
 void SimulatedDevice::setTrack(const QList<QGeoPositionInfo> &track)
 {
-    m_track = track;
-    m_positionMode = TrackPosition;
+    m_settings.track = track;
+    m_settings.positionMode = TrackPosition;
     Q_EMIT positionChanged();
 }
 
 QString SimulatedDevice::nmeaLog() const
 {
-    return m_nmeaLog;
+    return m_settings.nmeaLog;
 }
 
 void SimulatedDevice::setNmeaLog(const QString &fileName)
 {
-    m_nmeaLog = fileName;
-    m_positionMode = NmeaPosition;
+    m_settings.nmeaLog = fileName;
+    m_settings.positionMode = NmeaPosition;
     Q_EMIT positionChanged();
 }
 
 bool SimulatedDevice::isPositionSilent() const
 {
-    return m_positionSilent;
+    return m_settings.positionSilent;
 }
 
 void SimulatedDevice::setPositionSilent(bool silent)
 {
-    m_positionSilent = silent;
+    m_settings.positionSilent = silent;
     Q_EMIT positionSilentChanged();
 }
 
 int SimulatedDevice::frameRate() const
 {
-    return m_frameRate;
+    return m_settings.frameRate;
 }
 
 void SimulatedDevice::setFrameRate(int fps)
 {
-    m_frameRate = qMax(1, fps);
+    m_settings.frameRate = qMax(1, fps);
     Q_EMIT frameRateChanged();
 }
 
 QSize SimulatedDevice::frameSize() const
 {
-    return m_frameSize;
+    return m_settings.frameSize;
 }
 
 void SimulatedDevice::setFrameSize(const QSize &size)
 {
-    if (size.isEmpty() || size == m_frameSize)
+    if (size.isEmpty() || size == m_settings.frameSize)
         return;
-    m_frameSize = size;
+    m_settings.frameSize = size;
     Q_EMIT frameSizeChanged();
 }
 
@@ -271,19 +266,19 @@ QImage SimulatedDevice::renderScene(const QSize &size) const
     return image;
 }
 
-void SimulatedDevice::renderSceneInto(QImage *image) const
+void SimulatedDevice::renderSceneInto(QImage *image, qreal azimuthOffset) const
 {
-    m_renderer->render(heading(), image);
+    m_renderer->render(normalisedDegrees(heading() + azimuthOffset), image);
 }
 
 bool SimulatedDevice::cameraStartFails() const
 {
-    return m_cameraStartFails;
+    return m_settings.cameraStartFails;
 }
 
 void SimulatedDevice::setCameraStartFails(bool fails)
 {
-    m_cameraStartFails = fails;
+    m_settings.cameraStartFails = fails;
 }
 
 void SimulatedDevice::disconnectCamera()
@@ -301,12 +296,22 @@ void SimulatedDevice::emitLockFailed()
     Q_EMIT lockFailRequested();
 }
 
+int SimulatedDevice::autoLockDelay() const
+{
+    return m_settings.autoLockDelay;
+}
+
+void SimulatedDevice::setAutoLockDelay(int ms)
+{
+    m_settings.autoLockDelay = ms;
+}
+
 bool SimulatedDevice::captureFails() const
 {
-    return m_captureFails;
+    return m_settings.captureFails;
 }
 
 void SimulatedDevice::setCaptureFails(bool fails)
 {
-    m_captureFails = fails;
+    m_settings.captureFails = fails;
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QGeoCoordinate>
 #include <QVector3D>
 
 #include <memory>
@@ -92,8 +93,12 @@ public:
         x = width / 2 + (a - heading) * 4 * width / 640.
     */
     QImage renderScene(const QSize &size) const;
-    //! Same as renderScene(image->size()), drawn into an existing ARGB32 image.
-    void renderSceneInto(QImage *image) const;
+    /*!
+        Draws the view of \a image's size into an existing ARGB32 image, looking
+        \a azimuthOffset degrees right of the heading (180 for the front camera).
+        Reuses the image's memory when it is not shared.
+    */
+    void renderSceneInto(QImage *image, qreal azimuthOffset = 0) const;
 
     // Fault injection for tests.
     bool cameraStartFails() const;
@@ -101,9 +106,12 @@ public:
     void setCameraStartFails(bool fails);
     //! An active camera reports QCamera::CameraError and goes to UnloadedState.
     void disconnectCamera();
-    //! The open camera reports its requested locks as locked / as failed.
+    //! The open camera reports the locks requested with searchAndLock as locked / as failed.
     void emitLocked();
     void emitLockFailed();
+    int autoLockDelay() const;
+    //! Milliseconds after searchAndLock until the locks lock by themselves (default 200); negative: never.
+    void setAutoLockDelay(int ms);
     bool captureFails() const;
     //! While set, still captures report QCameraImageCapture::ResourceError instead of an image.
     void setCaptureFails(bool fails);
@@ -129,19 +137,25 @@ private:
     explicit SimulatedDevice(QObject *parent = nullptr);
     void readEnvironment();
 
-    qreal m_heading = 0;
-    qreal m_sweep = 0;
-    qint64 m_sweepStartMs = 0;
-    QVector3D m_gravity;
-    PositionMode m_positionMode = FixedPosition;
-    QGeoCoordinate m_coordinate;
-    QList<QGeoPositionInfo> m_track;
-    QString m_nmeaLog;
-    bool m_positionSilent = false;
-    int m_frameRate = 30;
-    QSize m_frameSize;
-    bool m_cameraStartFails = false;
-    bool m_captureFails = false;
+    // Everything reset() restores, with its default.
+    struct Settings {
+        qreal heading = 0;
+        qreal sweep = 0;
+        qint64 sweepStartMs = 0;
+        QVector3D gravity { 0, 9.80665f, 0 };
+        PositionMode positionMode = FixedPosition;
+        QGeoCoordinate coordinate { 48.8584, 2.2945 };
+        QList<QGeoPositionInfo> track;
+        QString nmeaLog;
+        bool positionSilent = false;
+        int frameRate = 30;
+        QSize frameSize { 640, 480 };
+        bool cameraStartFails = false;
+        bool captureFails = false;
+        int autoLockDelay = 200;
+    };
+
+    Settings m_settings;
     std::unique_ptr<PanoramaRenderer> m_renderer;
 };
 
