@@ -1,5 +1,6 @@
 #include "panoramarenderer.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -95,11 +96,16 @@ void drawCompassScale(QPainter &p, qreal width, qreal horizon, qreal unit)
     degreeFont.setPixelSize(qMax(6, qRound(unit * 1.3)));
     degreeFont.setBold(false);
 
+    // Text needs the font database of a QGuiApplication; a QCoreApplication
+    // (a console tool, a GUI-less test) gets the scale without its labels.
+    const bool canDrawText = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     for (int azimuth = 0; azimuth < 360; azimuth += 5) {
         const qreal x = azimuth * ppd;
         const qreal length = unit * (azimuth % 15 == 0 ? 1.6 : 0.8);
         p.setPen(QPen(Qt::white, qMax<qreal>(1, unit / 6)));
         p.drawLine(QPointF(x, horizon - length), QPointF(x, horizon + length));
+        if (!canDrawText)
+            continue;
         if (azimuth % 45 == 0) {
             p.setFont(pointFont);
             p.setPen(azimuth == 0 ? QColor(255, 90, 70) : QColor(Qt::white));
