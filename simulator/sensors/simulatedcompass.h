@@ -1,0 +1,23 @@
+#ifndef SIMULATEDCOMPASS_H
+#define SIMULATEDCOMPASS_H
+
+#include "simulatedsensorbackend.h"
+
+#include <QCompassReading>
+
+//! Reads the simulated device's heading, fully calibrated (calibration level 1.0).
+class SimulatedCompass : public SimulatedSensorBackend
+{
+    Q_OBJECT
+
+public:
+    explicit SimulatedCompass(QSensor *sensor);
+
+protected:
+    void updateReading() override;
+
+private:
+    QCompassReading m_reading;
+};
+
+#endif // SIMULATEDCOMPASS_H

@@ -1,0 +1,29 @@
+#include "simulatedsensorplugin.h"
+
+#include "simulatedaccelerometer.h"
+#include "simulatedcompass.h"
+
+#include <QAccelerometer>
+#include <QCompass>
+#include <QSensorManager>
+
+const char *const SimulatedSensorPlugin::AccelerometerId = "skyglass.simulator.accelerometer";
+const char *const SimulatedSensorPlugin::CompassId = "skyglass.simulator.compass";
+
+void SimulatedSensorPlugin::registerSensors()
+{
+    if (!QSensorManager::isBackendRegistered(QAccelerometer::type, AccelerometerId))
+        QSensorManager::registerBackend(QAccelerometer::type, AccelerometerId, this);
+    if (!QSensorManager::isBackendRegistered(QCompass::type, CompassId))
+        QSensorManager::registerBackend(QCompass::type, CompassId, this);
+}
+
+QSensorBackend *SimulatedSensorPlugin::createBackend(QSensor *sensor)
+{
+    // The sensor owns its backend (QSensor deletes it).
+    if (sensor->identifier() == AccelerometerId)
+        return new SimulatedAccelerometer(sensor);
+    if (sensor->identifier() == CompassId)
+        return new SimulatedCompass(sensor);
+    return nullptr;
+}

@@ -1,0 +1,27 @@
+#ifndef SIMULATEDSENSORPLUGIN_H
+#define SIMULATEDSENSORPLUGIN_H
+
+#include <QObject>
+#include <QSensorBackendFactory>
+#include <QSensorPluginInterface>
+
+/*!
+    Registers the simulated accelerometer and compass. A plugin on
+    QT_PLUGIN_PATH registers before Qt's own, so these become the default
+    backends of QAccelerometer and QCompass.
+*/
+class SimulatedSensorPlugin : public QObject, public QSensorPluginInterface, public QSensorBackendFactory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "com.qt-project.Qt.QSensorPluginInterface/1.0" FILE "simulatedsensors.json")
+    Q_INTERFACES(QSensorPluginInterface)
+
+public:
+    static const char *const AccelerometerId;
+    static const char *const CompassId;
+
+    void registerSensors() override;
+    QSensorBackend *createBackend(QSensor *sensor) override;
+};
+
+#endif // SIMULATEDSENSORPLUGIN_H

@@ -1,0 +1,163 @@
+#include <QGeoPositionInfoSource>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+#include <simulateddevice.h>
+
+namespace {
+
+const QString SourceName = QStringLiteral("skyglass-simulator");
+
+std::unique_ptr<QGeoPositionInfoSource> defaultSource()
+{
+    std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
+    if (source)
+        source->setUpdateInterval(100);
+    return source;
+}
+
+QGeoCoordinate coordinateOf(const QSignalSpy &spy, int index)
+{
+    return spy.at(index).at(0).value<QGeoPositionInfo>().coordinate();
+}
+
+QGeoPositionInfo fix(double latitude, double longitude)
+{
+    return QGeoPositionInfo(QGeoCoordinate(latitude, longitude), QDateTime::currentDateTimeUtc());
+}
+
+} // namespace
+
+class tst_SimulatedPosition : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void defaultSourceIsTheSimulator();
+    void deliversTheConfiguredPosition_data();
+    void deliversTheConfiguredPosition();
+    void requestUpdateDeliversOnce();
+    void silentDeviceTimesOut();
+    void replaysATrackInOrder();
+    void replaysAnNmeaLogInOrder();
+};
+
+void tst_SimulatedPosition::init()
+{
+    SimulatedDevice::instance()->reset();
+}
+
+void tst_SimulatedPosition::defaultSourceIsTheSimulator()
+{
+    QVERIFY(QGeoPositionInfoSource::availableSources().contains(SourceName));
+    const auto source = defaultSource();
+    QVERIFY(source);
+    QCOMPARE(source->sourceName(), SourceName);
+    QVERIFY(source->supportedPositioningMethods() != QGeoPositionInfoSource::NoPositioningMethods);
+    source->setPreferredPositioningMethods(QGeoPositionInfoSource::NonSatellitePositioningMethods);
+    QCOMPARE(source->preferredPositioningMethods(), source->supportedPositioningMethods());
+    QCOMPARE(source->error(), QGeoPositionInfoSource::NoError);
+    source->setUpdateInterval(1);
+    QCOMPARE(source->updateInterval(), source->minimumUpdateInterval());
+}
+
+void tst_SimulatedPosition::deliversTheConfiguredPosition_data()
+{
+    QTest::addColumn<bool>("useDefault");
+    QTest::addColumn<QGeoCoordinate>("coordinate");
+    QTest::newRow("default: Paris, valid") << true << QGeoCoordinate(48.8584, 2.2945);
+    QTest::newRow("with altitude") << false << QGeoCoordinate(-33.8568, 151.2153, 12);
+    QTest::newRow("invalid: no fix") << false << QGeoCoordinate();
+}
+
+void tst_SimulatedPosition::deliversTheConfiguredPosition()
+{
+    QFETCH(bool, useDefault);
+    QFETCH(QGeoCoordinate, coordinate);
+    if (!useDefault)
+        SimulatedDevice::instance()->setPosition(coordinate);
+    const auto source = defaultSource();
+    QCOMPARE(source->lastKnownPosition().coordinate(), coordinate);
+    QSignalSpy updated(source.get(), &QGeoPositionInfoSource::positionUpdated);
+
+    source->startUpdates();
+    QTRY_VERIFY(updated.count() >= 3);
+    for (int i = 0; i < updated.count(); ++i)
+        QCOMPARE(coordinateOf(updated, i), coordinate);
+    const QGeoPositionInfo last = updated.constLast().at(0).value<QGeoPositionInfo>();
+    QCOMPARE(last.isValid(), coordinate.isValid());
+    QVERIFY(last.timestamp().isValid());
+    QCOMPARE(source->lastKnownPosition(), last);
+
+    source->stopUpdates();
+    const int count = updated.count();
+    QTest::qWait(300);
+    QCOMPARE(updated.count(), count);
+}
+
+void tst_SimulatedPosition::requestUpdateDeliversOnce()
+{
+    const auto source = defaultSource();
+    QSignalSpy updated(source.get(), &QGeoPositionInfoSource::positionUpdated);
+    source->requestUpdate(1000);
+    QVERIFY(updated.wait());
+    QTest::qWait(300);
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(coordinateOf(updated, 0), QGeoCoordinate(48.8584, 2.2945));
+}
+
+void tst_SimulatedPosition::silentDeviceTimesOut()
+{
+    SimulatedDevice::instance()->setPositionSilent(true);
+    const auto source = defaultSource();
+    QSignalSpy updated(source.get(), &QGeoPositionInfoSource::positionUpdated);
+    QSignalSpy timedOut(source.get(), &QGeoPositionInfoSource::updateTimeout);
+
+    source->requestUpdate(200);
+    QVERIFY(timedOut.wait());
+    source->startUpdates();
+    QTRY_COMPARE(timedOut.count(), 2);
+    QTest::qWait(300);
+    QCOMPARE(timedOut.count(), 2);
+    QCOMPARE(updated.count(), 0);
+
+    SimulatedDevice::instance()->setPositionSilent(false);
+    QVERIFY(updated.wait());
+}
+
+void tst_SimulatedPosition::replaysATrackInOrder()
+{
+    const QList<QGeoPositionInfo> track { fix(10, 20), fix(10.001, 20), fix(10.002, 20.001) };
+    SimulatedDevice::instance()->setTrack(track);
+    const auto source = defaultSource();
+    QSignalSpy updated(source.get(), &QGeoPositionInfoSource::positionUpdated);
+
+    source->startUpdates();
+    QTRY_VERIFY(updated.count() >= 5);
+    for (int i = 0; i < updated.count(); ++i)
+        QCOMPARE(coordinateOf(updated, i), track.at(qMin(i, track.size() - 1)).coordinate());
+}
+
+void tst_SimulatedPosition::replaysAnNmeaLogInOrder()
+{
+    const QString log = QFINDTESTDATA("data/walk-north.nmea");
+    QVERIFY(!log.isEmpty());
+    SimulatedDevice::instance()->setNmeaLog(log);
+    const auto source = defaultSource();
+    QSignalSpy updated(source.get(), &QGeoPositionInfoSource::positionUpdated);
+
+    source->startUpdates();
+    QTRY_VERIFY_WITH_TIMEOUT(updated.count() >= 3, 15000);
+    const double latitudes[] = { 48 + 51.504 / 60, 48 + 51.564 / 60, 48 + 51.624 / 60 };
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(qAbs(coordinateOf(updated, i).latitude() - latitudes[i]) < 1e-6);
+        QVERIFY(qAbs(coordinateOf(updated, i).longitude() - (2 + 17.67 / 60)) < 1e-6);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_SimulatedPosition)
+#include "tst_simulatedposition.moc"

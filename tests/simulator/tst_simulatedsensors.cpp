@@ -1,0 +1,150 @@
+#include <QAccelerometer>
+#include <QCompass>
+#include <QtTest>
+
+#include <simulateddevice.h>
+
+namespace {
+
+class CompassRecorder : public QCompassFilter
+{
+public:
+    bool filter(QCompassReading *reading) override
+    {
+        azimuths.append(reading->azimuth());
+        calibrationLevels.append(reading->calibrationLevel());
+        return true;
+    }
+
+    QList<qreal> azimuths;
+    QList<qreal> calibrationLevels;
+};
+
+class AccelerometerRecorder : public QAccelerometerFilter
+{
+public:
+    bool filter(QAccelerometerReading *reading) override
+    {
+        readings.append(QVector3D(float(reading->x()), float(reading->y()), float(reading->z())));
+        return true;
+    }
+
+    QList<QVector3D> readings;
+};
+
+} // namespace
+
+class tst_SimulatedSensors : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void simulatorBackendsAreTheDefault_data();
+    void simulatorBackendsAreTheDefault();
+    void compassReadsTheHeading_data();
+    void compassReadsTheHeading();
+    void sweepTurnsTheCompass();
+    void accelerometerReadsGravity_data();
+    void accelerometerReadsGravity();
+};
+
+void tst_SimulatedSensors::init()
+{
+    SimulatedDevice::instance()->reset();
+}
+
+void tst_SimulatedSensors::simulatorBackendsAreTheDefault_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("identifier");
+    QTest::newRow("compass") << QByteArray(QCompass::type) << QByteArray("skyglass.simulator.compass");
+    QTest::newRow("accelerometer") << QByteArray(QAccelerometer::type)
+                                   << QByteArray("skyglass.simulator.accelerometer");
+}
+
+void tst_SimulatedSensors::simulatorBackendsAreTheDefault()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, identifier);
+    QCOMPARE(QSensor::defaultSensorForType(type), identifier);
+    QSensor sensor(type);
+    QVERIFY(sensor.start());
+    QCOMPARE(sensor.identifier(), identifier);
+    QVERIFY(sensor.isActive());
+    QTRY_VERIFY(sensor.reading() && sensor.reading()->timestamp() > 0);
+    sensor.stop();
+    QVERIFY(!sensor.isActive());
+}
+
+void tst_SimulatedSensors::compassReadsTheHeading_data()
+{
+    QTest::addColumn<qreal>("heading");
+    QTest::addColumn<qreal>("azimuth");
+    QTest::newRow("north") << qreal(0) << qreal(0);
+    QTest::newRow("south-east") << qreal(123.5) << qreal(123.5);
+    QTest::newRow("just west of north") << qreal(359.75) << qreal(359.75);
+    QTest::newRow("negative wraps") << qreal(-90) << qreal(270);
+}
+
+void tst_SimulatedSensors::compassReadsTheHeading()
+{
+    QFETCH(qreal, heading);
+    QFETCH(qreal, azimuth);
+    SimulatedDevice::instance()->setHeading(heading);
+    QCompass compass;
+    CompassRecorder recorder;
+    compass.addFilter(&recorder);
+    QVERIFY(compass.start());
+
+    QTRY_VERIFY(recorder.azimuths.size() >= 2);
+    QCOMPARE(recorder.azimuths.first(), azimuth);
+    QCOMPARE(recorder.calibrationLevels.first(), qreal(1));
+    QCOMPARE(compass.reading()->azimuth(), azimuth);
+}
+
+void tst_SimulatedSensors::sweepTurnsTheCompass()
+{
+    SimulatedDevice::instance()->setHeading(350);
+    SimulatedDevice::instance()->setHeadingSweep(90);
+    QCompass compass;
+    compass.setDataRate(50);
+    CompassRecorder recorder;
+    compass.addFilter(&recorder);
+    QVERIFY(compass.start());
+
+    // Clockwise through north: each reading is a little further round.
+    QTRY_VERIFY(recorder.azimuths.size() >= 5 && recorder.azimuths.last() < 90);
+    for (int i = 1; i < recorder.azimuths.size(); ++i) {
+        const qreal step = std::remainder(recorder.azimuths[i] - recorder.azimuths[i - 1], 360.0);
+        QVERIFY2(step >= 0 && step < 45, qPrintable(QString::number(step)));
+    }
+}
+
+void tst_SimulatedSensors::accelerometerReadsGravity_data()
+{
+    QTest::addColumn<bool>("useDefault");
+    QTest::addColumn<QVector3D>("gravity");
+    QTest::newRow("upright by default") << true << QVector3D(0, 9.80665f, 0);
+    QTest::newRow("lying on its back") << false << QVector3D(0, 0, 9.80665f);
+    QTest::newRow("tilted back 30 degrees") << false << QVector3D(0, 8.4928f, 4.9033f);
+}
+
+void tst_SimulatedSensors::accelerometerReadsGravity()
+{
+    QFETCH(bool, useDefault);
+    QFETCH(QVector3D, gravity);
+    if (!useDefault)
+        SimulatedDevice::instance()->setGravity(gravity);
+    QAccelerometer accelerometer;
+    AccelerometerRecorder recorder;
+    accelerometer.addFilter(&recorder);
+    QVERIFY(accelerometer.start());
+
+    QTRY_VERIFY(!recorder.readings.isEmpty());
+    QCOMPARE(recorder.readings.first(), gravity);
+}
+
+QTEST_GUILESS_MAIN(tst_SimulatedSensors)
+#include "tst_simulatedsensors.moc"
