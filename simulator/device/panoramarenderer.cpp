@@ -48,6 +48,38 @@ void drawSky(QPainter &p, const QRectF &sky)
     p.drawEllipse(sun, 14 * ppd, 14 * ppd);
 }
 
+// A few soft clouds at fixed azimuths; each is drawn a turn to either side too,
+// so one straddling north shows on both ends of the strip.
+void drawClouds(QPainter &p, qreal width, qreal horizon)
+{
+    struct Cloud {
+        qreal azimuth;
+        qreal height; // above the horizon, as a fraction of the sky
+        qreal size;   // in degrees
+    };
+    static const Cloud clouds[] = { { 12, 0.62, 14 }, { 58, 0.78, 9 }, { 101, 0.55, 18 },
+                                    { 160, 0.7, 11 }, { 205, 0.85, 8 }, { 262, 0.6, 16 },
+                                    { 300, 0.74, 10 }, { 348, 0.5, 12 } };
+    const qreal ppd = width / 360;
+    p.setPen(Qt::NoPen);
+    for (const Cloud &cloud : clouds) {
+        for (qreal shift : { -width, qreal(0), width }) {
+            const QPointF centre(cloud.azimuth * ppd + shift, horizon * (1 - cloud.height));
+            const qreal w = cloud.size * ppd;
+            for (int puff = -2; puff <= 2; ++puff) {
+                const QPointF at = centre + QPointF(puff * w * 0.35, qAbs(puff) * w * 0.06);
+                const qreal r = w * (0.5 - qAbs(puff) * 0.09);
+                QRadialGradient gradient(at, r);
+                gradient.setColorAt(0, QColor(255, 255, 255, 210));
+                gradient.setColorAt(0.6, QColor(245, 248, 252, 140));
+                gradient.setColorAt(1, QColor(240, 245, 250, 0));
+                p.setBrush(gradient);
+                p.drawEllipse(at, r, r * 0.55);
+            }
+        }
+    }
+}
+
 void drawHills(QPainter &p, qreal width, qreal horizon, qreal ppd)
 {
     const qreal maxHeight = horizon * 0.22;
@@ -163,6 +195,7 @@ QImage PanoramaRenderer::drawStrip(const QSize &viewSize)
         p.setRenderHint(QPainter::Antialiasing);
         p.setClipRect(0, 0, width, viewSize.height());
         drawSky(p, QRectF(0, 0, width, horizon));
+        drawClouds(p, width, horizon);
         drawHills(p, width, horizon, ppd);
         drawGround(p, QRectF(0, horizon, width, viewSize.height() - horizon));
         drawCompassScale(p, width, horizon, unit);
