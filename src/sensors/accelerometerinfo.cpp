@@ -1,0 +1,42 @@
+#include "accelerometerinfo.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double DegreesPerRadian = 57.29578;
+// Single precision on purpose: the averages have always moved by this factor.
+constexpr double Smoothing = double(0.05f);
+
+void smoothTowards(qreal &tilt, double cosine)
+{
+    const double angle = std::acos(cosine) * DegreesPerRadian - 90.0;
+    tilt += (angle - tilt) * Smoothing;
+}
+
+} // namespace
+
+AccelerometerInfo::AccelerometerInfo(QObject *parent)
+    : QObject(parent)
+    , sensor(new QAccelerometer(this))
+{
+    sensor->addFilter(this);
+    sensor->start();
+}
+
+bool AccelerometerInfo::filter(QAccelerometerReading *reading)
+{
+    const double x = reading->x();
+    const double y = reading->y();
+    const double z = reading->z();
+    const double magnitude = std::sqrt(x * x + y * y + z * z);
+    // A reading with no direction (all zero, or not finite) would put NaN
+    // into the averages for good.
+    if (!(magnitude > 0) || !std::isfinite(magnitude))
+        return false;
+
+    smoothTowards(tiltX, x / magnitude);
+    smoothTowards(tiltY, y / magnitude);
+    smoothTowards(tiltZ, z / magnitude);
+    return false;
+}

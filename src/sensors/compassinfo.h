@@ -1,0 +1,30 @@
+#ifndef COMPASSINFO_H
+#define COMPASSINFO_H
+
+#include "skyglass_export.h"
+
+#include <QCompass>
+#include <QObject>
+
+/*
+ * Runs the device's compass and keeps the azimuth of its latest reading, in
+ * degrees, exactly as reported: no smoothing and no handling of the wrap at
+ * north. Holders read `azimuth` when they need the heading.
+ *
+ * The filter swallows every reading, so the sensor's own reading() stays
+ * empty and readingChanged() is never emitted.
+ */
+class SKYGLASS_EXPORT CompassInfo : public QObject, public QCompassFilter
+{
+    Q_OBJECT
+
+public:
+    explicit CompassInfo(QObject *parent = nullptr);
+
+    bool filter(QCompassReading *reading) override;
+
+    qreal azimuth = 0.0;
+    QCompass *const sensor;
+};
+
+#endif

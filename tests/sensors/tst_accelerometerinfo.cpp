@@ -1,0 +1,95 @@
+#include <accelerometerinfo.h>
+#include <simulateddevice.h>
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVector3D>
+
+#include <limits>
+
+class TestAccelerometerInfo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void tilts_data();
+    void tilts();
+    void followsTheSimulatedDevice();
+    void deletingTheFilterDeletesItsSensor();
+};
+
+void TestAccelerometerInfo::init()
+{
+    SimulatedDevice::instance()->reset();
+}
+
+void TestAccelerometerInfo::tilts_data()
+{
+    QTest::addColumn<QVector3D>("reading");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QVector3D>("tilt");
+    QTest::addColumn<double>("tolerance");
+
+    const QVector3D flat(0, 0, 9.80665f);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // arccos(0) in these degrees exceeds 90 by about 7.6e-7, hence 3.8e-8.
+    QTest::newRow("flat, first reading") << flat << 1 << QVector3D(3.8e-8f, 3.8e-8f, -4.5000000671f) << 1e-7;
+    QTest::newRow("flat, 10 readings") << flat << 10 << QVector3D(0, 0, -36.11f) << 0.01;
+    QTest::newRow("flat, 20 readings") << flat << 20 << QVector3D(0, 0, -57.74f) << 0.01;
+    QTest::newRow("flat, 45 readings") << flat << 45 << QVector3D(0, 0, -81.05f) << 0.01;
+    QTest::newRow("upright") << QVector3D(0, 9.80665f, 0) << 1 << QVector3D(0, -4.5f, 0) << 1e-6;
+    QTest::newRow("only the direction counts")
+        << QVector3D(0, 1, 1) << 400 << QVector3D(0, -45, -45) << 1e-5;
+    QTest::newRow("a still reading is ignored") << QVector3D(0, 0, 0) << 3 << QVector3D() << 0.0;
+    QTest::newRow("a reading that is not a number is ignored")
+        << QVector3D(float(nan), 1, 0) << 3 << QVector3D() << 0.0;
+}
+
+void TestAccelerometerInfo::tilts()
+{
+    QFETCH(QVector3D, reading);
+    QFETCH(int, count);
+    QFETCH(QVector3D, tilt);
+    QFETCH(double, tolerance);
+
+    AccelerometerInfo info;
+    QAccelerometerReading value;
+    value.setX(reading.x());
+    value.setY(reading.y());
+    value.setZ(reading.z());
+    for (int i = 0; i < count; ++i)
+        QVERIFY(!info.filter(&value));
+
+    QVERIFY2(qAbs(info.tiltX - tilt.x()) <= tolerance, qPrintable(QString::number(info.tiltX, 'g', 12)));
+    QVERIFY2(qAbs(info.tiltY - tilt.y()) <= tolerance, qPrintable(QString::number(info.tiltY, 'g', 12)));
+    QVERIFY2(qAbs(info.tiltZ - tilt.z()) <= tolerance, qPrintable(QString::number(info.tiltZ, 'g', 12)));
+    QVERIFY(info.tiltZ >= -90.0);
+}
+
+void TestAccelerometerInfo::followsTheSimulatedDevice()
+{
+    SimulatedDevice::instance()->setGravity(QVector3D(0, 0, 9.80665f));
+    AccelerometerInfo info;
+    QCOMPARE(info.tiltZ, 0.0);
+    QVERIFY(info.sensor->isActive());
+    QSignalSpy readings(info.sensor, &QSensor::readingChanged);
+
+    QTRY_VERIFY(info.tiltZ < -30);
+    QVERIFY(qAbs(info.tiltX) < 1e-6 && qAbs(info.tiltY) < 1e-6);
+    // The filter keeps every reading to itself.
+    QCOMPARE(readings.count(), 0);
+    QCOMPARE(info.sensor->reading()->z(), 0.0);
+}
+
+void TestAccelerometerInfo::deletingTheFilterDeletesItsSensor()
+{
+    auto *info = new AccelerometerInfo;
+    const QPointer<QAccelerometer> sensor = info->sensor;
+    delete info;
+    QVERIFY(!sensor);
+}
+
+QTEST_MAIN(TestAccelerometerInfo)
+#include "tst_accelerometerinfo.moc"

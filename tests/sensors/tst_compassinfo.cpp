@@ -1,0 +1,59 @@
+#include <compassinfo.h>
+#include <simulateddevice.h>
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestCompassInfo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void latestReadingWins();
+    void followsTheSimulatedDevice();
+    void deletingTheFilterDeletesItsSensor();
+};
+
+void TestCompassInfo::init()
+{
+    SimulatedDevice::instance()->reset();
+}
+
+void TestCompassInfo::latestReadingWins()
+{
+    CompassInfo info;
+    QCompassReading reading;
+    reading.setAzimuth(359.5);
+    QVERIFY(!info.filter(&reading));
+    QCOMPARE(info.azimuth, 359.5);
+    reading.setAzimuth(0.5);
+    QVERIFY(!info.filter(&reading));
+    QCOMPARE(info.azimuth, 0.5);
+}
+
+void TestCompassInfo::followsTheSimulatedDevice()
+{
+    SimulatedDevice::instance()->setHeading(123.25);
+    CompassInfo info;
+    QCOMPARE(info.azimuth, 0.0);
+    QVERIFY(info.sensor->isActive());
+    QSignalSpy readings(info.sensor, &QSensor::readingChanged);
+
+    QTRY_COMPARE(info.azimuth, 123.25);
+    SimulatedDevice::instance()->setHeading(7.5);
+    QTRY_COMPARE(info.azimuth, 7.5);
+    QCOMPARE(readings.count(), 0);
+}
+
+void TestCompassInfo::deletingTheFilterDeletesItsSensor()
+{
+    auto *info = new CompassInfo;
+    const QPointer<QCompass> sensor = info->sensor;
+    delete info;
+    QVERIFY(!sensor);
+}
+
+QTEST_MAIN(TestCompassInfo)
+#include "tst_compassinfo.moc"
