@@ -1,5 +1,6 @@
 #include "skyglassplugin.h"
 
+#include <qnativecamera.h>
 #include <skyglasscameradelegate.h>
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
@@ -9,6 +10,7 @@
 void SkyglassPlugin::registerTypes(const char *uri)
 {
     Q_ASSERT(QLatin1String(uri) == QLatin1String("Skyglass"));
+    qmlRegisterType<QNativeCamera>(uri, 1, 0, "QNativeCamera");
     qmlRegisterType<SkyglassCameraItem>(uri, 1, 0, "SkyglassCameraItem");
     qmlRegisterType<SkyglassCameraModel>(uri, 1, 0, "SkyglassCameraModel");
     qmlRegisterType<SkyglassCameraDelegate>(uri, 1, 0, "SkyglassCameraDelegate");

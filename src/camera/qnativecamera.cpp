@@ -1,0 +1,303 @@
+#include "qnativecamera.h"
+
+#include "videosurface.h"
+
+#include <QCameraExposure>
+#include <QCameraImageCapture>
+#include <QCameraInfo>
+#include <QDateTime>
+#include <QDebug>
+#include <QImageEncoderSettings>
+#include <QMediaRecorder>
+#include <QPainter>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+// Rows of different strides: each row's pixels on their own, as far as the
+// mapped bytes reach. A stride that is not positive describes no rows at all.
+void copyRows(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *image)
+{
+    const int rowBytes = qMin(bytesPerLine, image->bytesPerLine());
+    if (rowBytes <= 0)
+        return;
+    for (int row = 0, offset = 0; row < image->height() && offset < mappedBytes;
+         ++row, offset += bytesPerLine) {
+        std::memcpy(image->scanLine(row), bits + offset, size_t(qMin(rowBytes, mappedBytes - offset)));
+    }
+}
+
+} // namespace
+
+QNativeCamera::QNativeCamera(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+}
+
+QNativeCamera::~QNativeCamera()
+{
+    destroyResources();
+}
+
+QNativeCamera::State QNativeCamera::cameraState() const
+{
+    return camera ? State(camera->state()) : UnloadedState;
+}
+
+QStringList QNativeCamera::availableDevices() const
+{
+    QStringList names;
+    const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
+    for (const QCameraInfo &info : cameras)
+        names << info.deviceName();
+    return names;
+}
+
+QString QNativeCamera::currentDevice() const
+{
+    return currentDeviceName;
+}
+
+bool QNativeCamera::frontCamera() const
+{
+    return isFrontCamera;
+}
+
+QSize QNativeCamera::resolution() const
+{
+    return captureResolution;
+}
+
+void QNativeCamera::setResolution(const QSize &resolution)
+{
+    captureResolution = resolution;
+    Q_EMIT resolutionChanged(captureResolution);
+    qDebug() << "Setting resolution to " << QString::number(resolution.width()) << "x"
+             << QString::number(resolution.height());
+}
+
+qreal QNativeCamera::exposureCompensation() const
+{
+    return exposureCompensationValue;
+}
+
+void QNativeCamera::setExposureCompensation(qreal value)
+{
+    exposureCompensationValue = value;
+    if (camera)
+        camera->exposure()->setExposureCompensation(value);
+    Q_EMIT exposureCompensationChanged();
+    qDebug() << "QNativeCamera: exposure compensation passed:" << QString::number(value);
+    if (camera)
+        qDebug() << "QNativeCamera: exposure compensation:" << QString::number(camera->exposure()->aperture());
+}
+
+void QNativeCamera::start(const QString &device)
+{
+    qDebug() << "Opening device: " << device;
+    destroyResources();
+    createCamera(device);
+    createImageCapture();
+    mediaRecorder = new QMediaRecorder(camera);
+    connectCamera();
+    camera->setCaptureMode(QCamera::CaptureStillImage);
+
+    currentDeviceName = device;
+    Q_EMIT currentDeviceChanged();
+    const QStringList devices = availableDevices();
+    isFrontCamera = !devices.isEmpty() && device != devices.first();
+    Q_EMIT frontCameraChanged();
+
+    // The camera is the receiver, so deleting it within the second drops the start.
+    QTimer::singleShot(1000, camera, &QCamera::start);
+}
+
+void QNativeCamera::stop()
+{
+    destroyResources();
+}
+
+void QNativeCamera::createCamera(const QString &device)
+{
+    camera = new QCamera(device.toLatin1(), this);
+    videoSurface = new VideoSurface(this, camera);
+    camera->setViewfinder(videoSurface);
+}
+
+void QNativeCamera::createImageCapture()
+{
+    // No QObject parent: it must go before the camera, whose media service it
+    // uses, and QObject deletes children only after the parent's destructor.
+    imageCapture = new QCameraImageCapture(camera);
+    connect(imageCapture, &QCameraImageCapture::imageAvailable, this, &QNativeCamera::imageAvailable);
+    connect(imageCapture, &QCameraImageCapture::imageCaptured, this, &QNativeCamera::imageCaptured);
+    connect(imageCapture, &QCameraImageCapture::imageExposed, this, &QNativeCamera::imageExposed);
+
+    if (imageCapture->isCaptureDestinationSupported(QCameraImageCapture::CaptureToBuffer))
+        qDebug() << "QCameraImageCapture::CaptureToBuffer supported";
+    else
+        qDebug() << "QCameraImageCapture::CaptureToBuffer NOT supported";
+    imageCapture->setCaptureDestination(QCameraImageCapture::CaptureToBuffer);
+
+    QImageEncoderSettings settings;
+    settings.setCodec(QStringLiteral("image/jpeg"));
+    qDebug() << "supported resolutions";
+    const QList<QSize> sizes = imageCapture->supportedResolutions();
+    for (const QSize &size : sizes)
+        qDebug() << size.width() << "x" << size.height();
+
+    if (!captureResolution.isNull()) {
+        settings.setResolution(captureResolution);
+        imageCapture->setEncodingSettings(settings);
+        qDebug() << "Resolution setted:" << QString::number(captureResolution.width()) << "x"
+                 << QString::number(captureResolution.height());
+    }
+}
+
+void QNativeCamera::connectCamera()
+{
+    const QCameraExposure *exposure = camera->exposure();
+    connect(camera, &QCamera::locked, this, &QNativeCamera::locked);
+    connect(camera, &QCamera::lockFailed, this, &QNativeCamera::lockFailed);
+    connect(exposure, &QCameraExposure::exposureCompensationChanged, this, &QNativeCamera::exposureCompensationChanged);
+    connect(exposure, &QCameraExposure::isoSensitivityChanged, this, &QNativeCamera::isoValueChanged);
+    // Slot first: QML sees the settings signals before the state change.
+    connect(camera, &QCamera::stateChanged, this, qOverload<QCamera::State>(&QNativeCamera::cameraStateChanged));
+    connect(camera, &QCamera::stateChanged, this, qOverload<>(&QNativeCamera::cameraStateChanged));
+    connect(imageCapture, &QCameraImageCapture::imageSaved, this, &QNativeCamera::handleImageSaved);
+}
+
+void QNativeCamera::destroyResources()
+{
+    if (camera)
+        camera->stop();
+    frameImage = QImage();
+    delete imageCapture;
+    imageCapture = nullptr;
+    delete mediaRecorder;
+    mediaRecorder = nullptr;
+    delete camera;
+    camera = nullptr;
+    videoSurface = nullptr;
+    acceptedFrames = 0;
+    paintedFrames = 0;
+    currentDeviceName.clear();
+    Q_EMIT currentDeviceChanged();
+}
+
+void QNativeCamera::cameraStateChanged(QCamera::State state)
+{
+    if (state != QCamera::ActiveState)
+        return;
+    Q_EMIT digitalZoomChanged();
+    Q_EMIT maximumDigitalZoomChanged();
+    Q_EMIT exposureCompensationChanged();
+    Q_EMIT exposureModeChanged();
+    Q_EMIT supportedExposureModesChanged();
+    Q_EMIT flashModeChanged();
+    Q_EMIT supportedFlashModesChanged();
+    Q_EMIT isoValueChanged();
+    Q_EMIT supportedIsoValuesChanged();
+    Q_EMIT whiteBalanceModeChanged();
+    Q_EMIT supportedWhiteBalanceModesChanged();
+}
+
+bool QNativeCamera::updateFrame(const QVideoFrame &frame)
+{
+    if (!frame.isValid()) {
+        qDebug() << "Lenswork::updateFrame: Invalid frame";
+        return false;
+    }
+    if (paintedFrames != acceptedFrames)
+        return true;
+    acceptedFrames = paintedFrames + 1;
+
+    QVideoFrame mapped(frame);
+    if (acceptedFrames == 100) {
+        qDebug() << "width:" << QString::number(mapped.width());
+        qDebug() << "height:" << QString::number(mapped.height());
+    }
+    if (!mapped.map(QAbstractVideoBuffer::ReadOnly))
+        return true;
+    copyFrame(mapped);
+    mapped.unmap();
+    update();
+    return true;
+}
+
+void QNativeCamera::copyFrame(const QVideoFrame &frame)
+{
+    if (frameImage.size() != frame.size())
+        frameImage = QImage(frame.size(), QImage::Format_RGB32);
+    if (frameImage.isNull())
+        return;
+    // ARGB32 frames have the bytes of RGB32 pixels: no conversion is needed.
+    if (frame.bytesPerLine() != frameImage.bytesPerLine()) {
+        copyRows(frame.bits(), frame.bytesPerLine(), frame.mappedBytes(), &frameImage);
+        return;
+    }
+    const qsizetype bytes = qMin<qsizetype>(frame.mappedBytes(), frameImage.sizeInBytes());
+    std::memcpy(frameImage.bits(), frame.bits(), size_t(bytes));
+}
+
+// Under the threaded render loop this runs on the render thread while the GUI
+// thread waits in the sync phase, so updateFrame() never runs at the same time
+// and the members need no lock. Nothing here may call update().
+void QNativeCamera::paint(QPainter *painter)
+{
+    const QRectF bounds = boundingRect();
+    if (frameImage.isNull()) {
+        painter->fillRect(bounds, Qt::black);
+        return;
+    }
+    paintedFrames = acceptedFrames;
+
+    const int imageWidth = frameImage.width();
+    const int imageHeight = frameImage.height();
+    const qreal left = bounds.x() + 0.5f * bounds.width() - imageWidth / 2;
+    const qreal top = bounds.y() + 0.5f * bounds.height() - imageHeight / 2;
+    const int imageLeft = int(left);
+    const int imageRight = int(left + imageWidth);
+    const int itemRight = int(bounds.x() + bounds.width());
+    if (imageLeft > 0)
+        painter->fillRect(QRect(0, 0, imageLeft, int(bounds.height())), Qt::black);
+    if (itemRight > imageRight)
+        painter->fillRect(QRect(imageRight, 0, itemRight - imageRight, int(bounds.y() + bounds.height())), Qt::black);
+    painter->drawImage(QRect(imageLeft, int(top), imageWidth, imageHeight), frameImage,
+                       QRect(0, 0, imageWidth, imageHeight));
+}
+
+void QNativeCamera::captureImage()
+{
+    qDebug() << "QNativeCamera capture";
+    if (imageCapture)
+        imageCapture->capture(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss.jpg")));
+}
+
+void QNativeCamera::imageAvailable(int id, QVideoFrame)
+{
+    qDebug() << "QNativeCamera captured id:" << QString::number(id);
+}
+
+void QNativeCamera::imageCaptured(int id, const QImage &)
+{
+    qDebug() << "QStackCamera::imageCaptured id:" << QString::number(id);
+}
+
+void QNativeCamera::imageExposed(int id)
+{
+    qDebug() << "QStackCamera::imageExposed id" << QString::number(id);
+}
+
+void QNativeCamera::handleImageSaved(int, const QString &fileName)
+{
+    savedFileName = fileName;
+    QTimer::singleShot(0, this, &QNativeCamera::emitImageSavedSignal);
+}
+
+void QNativeCamera::emitImageSavedSignal()
+{
+    Q_EMIT imageSaved(savedFileName);
+}

@@ -1,0 +1,145 @@
+#ifndef QNATIVECAMERA_H
+#define QNATIVECAMERA_H
+
+#include "frameobserver.h"
+#include "skyglass_export.h"
+
+#include <QCamera>
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVideoFrame>
+
+class QCameraImageCapture;
+class QMediaRecorder;
+class VideoSurface;
+
+/*!
+    A QML item that shows the live viewfinder of one camera and takes still
+    pictures.
+
+    QML lists the cameras with availableDevices, opens one with start(name)
+    and closes it with stop(). The camera itself starts one second after
+    start(), through the event loop. Viewfinder frames are copied into the item
+    as they arrive, at most one waiting for a paint; the picture is painted
+    unscaled and centred, with black strips left and right.
+
+    Hooks for subclasses: paint() draws the viewfinder picture, so an override
+    calls it first and draws over it. captureImage() and imageAvailable() are
+    virtual slots connected to the capture control by start(), so overrides
+    receive the control's signals; imageCapture is that control (null while no
+    device is open). imageCaptured() and imageExposed() are virtual as well.
+*/
+class SKYGLASS_EXPORT QNativeCamera : public QQuickPaintedItem, public FrameObserver
+{
+    Q_OBJECT
+    //! The camera's state; UnloadedState while no device is open.
+    Q_PROPERTY(State cameraState READ cameraState NOTIFY cameraStateChanged)
+    //! Names of the camera devices, in the platform's order; the first is the back camera.
+    Q_PROPERTY(QStringList availableDevices READ availableDevices)
+    //! Name of the open device; empty while none is open.
+    Q_PROPERTY(QString currentDevice READ currentDevice NOTIFY currentDeviceChanged)
+    //! True after start() with any name but the first listed one; kept after stop().
+    Q_PROPERTY(bool frontCamera READ frontCamera NOTIFY frontCameraChanged)
+    //! Still-capture resolution, 1024 x 768 by default; applied at the next start(), 0 x 0 applies none.
+    Q_PROPERTY(QSize resolution READ resolution WRITE setResolution NOTIFY resolutionChanged)
+    //! The last value written, 0 by default; not read back from the camera.
+    Q_PROPERTY(qreal exposureCompensation READ exposureCompensation WRITE setExposureCompensation
+                   NOTIFY exposureCompensationChanged)
+
+public:
+    //! Same values as QCamera::State.
+    enum State {
+        ActiveState = QCamera::ActiveState,
+        LoadedState = QCamera::LoadedState,
+        UnloadedState = QCamera::UnloadedState
+    };
+    Q_ENUM(State)
+
+    explicit QNativeCamera(QQuickItem *parent = nullptr);
+    ~QNativeCamera() override;
+
+    State cameraState() const;
+    QStringList availableDevices() const;
+    QString currentDevice() const;
+    bool frontCamera() const;
+    QSize resolution() const;
+    void setResolution(const QSize &resolution);
+    qreal exposureCompensation() const;
+    //! Without an open camera the value is only stored and announced.
+    void setExposureCompensation(qreal value);
+
+    //! Releases the open device, if any, and clears the picture.
+    void destroyResources();
+
+    //! Copies the frame into the item unless one is still waiting to be painted.
+    bool updateFrame(const QVideoFrame &frame) override;
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void resolutionChanged(QSize resolution);
+    void digitalZoomChanged();
+    void maximumDigitalZoomChanged();
+    void exposureCompensationChanged();
+    void exposureModeChanged();
+    void supportedExposureModesChanged();
+    void flashModeChanged();
+    void supportedFlashModesChanged();
+    void locked();
+    void lockFailed();
+    void isoValueChanged();
+    void supportedIsoValuesChanged();
+    void imageSaved(QString fileName);
+    void cameraStateChanged();
+    void whiteBalanceModeChanged();
+    void supportedWhiteBalanceModesChanged();
+    void currentDeviceChanged();
+    void frontCameraChanged();
+
+public:
+    /*!
+        Announces every camera setting when the camera becomes active. Not a
+        slot: in the meta-object it would share its name with the signal
+        cameraStateChanged(), and QML would then find the slot under that name,
+        so onCameraStateChanged handlers and connect() would not see the signal.
+    */
+    void cameraStateChanged(QCamera::State state);
+
+public Q_SLOTS:
+    void start(const QString &device);
+    void stop();
+    //! Defers imageSaved by one event-loop pass.
+    void handleImageSaved(int id, const QString &fileName);
+    //! Captures to a file named after the local time, "yyyy-MM-dd-hh-mm-ss.jpg".
+    virtual void captureImage();
+    //! The captured picture, as the capture control delivers it to a buffer.
+    virtual void imageAvailable(int id, QVideoFrame frame);
+    virtual void imageCaptured(int id, const QImage &preview);
+    virtual void imageExposed(int id);
+    void emitImageSavedSignal();
+
+protected:
+    QCameraImageCapture *imageCapture = nullptr;
+
+private:
+    void createCamera(const QString &device);
+    void createImageCapture();
+    void connectCamera();
+    void copyFrame(const QVideoFrame &frame);
+
+    qreal exposureCompensationValue = 0;
+    QCamera *camera = nullptr;
+    QString currentDeviceName;
+    bool isFrontCamera = false;
+    QMediaRecorder *mediaRecorder = nullptr;
+    VideoSurface *videoSurface = nullptr;
+    int paintedFrames = 0;
+    int acceptedFrames = 0;
+    QImage frameImage;
+    QString savedFileName;
+    QSize captureResolution{1024, 768};
+};
+
+#endif // QNATIVECAMERA_H

@@ -1,0 +1,53 @@
+#ifndef DEBUGLINES_H
+#define DEBUGLINES_H
+
+#include <QStringList>
+#include <QtGlobal>
+
+// Collects the debug lines written while it lives, in order, so a test can
+// check exactly which lines appeared and how often (QTest::ignoreMessage only
+// checks that a line appeared at least once). Other messages pass through.
+class DebugLines
+{
+public:
+    DebugLines()
+        : previous(qInstallMessageHandler(&DebugLines::handle))
+    {
+        current = this;
+    }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    DebugLines(const DebugLines &) = delete;
+    DebugLines &operator=(const DebugLines &) = delete;
+
+    QStringList lines;
+
+    int count(const QString &line) const { return lines.count(line); }
+    //! The lines that start with prefix, in order.
+    QStringList startingWith(const QString &prefix) const
+    {
+        QStringList matching;
+        for (const QString &line : lines) {
+            if (line.startsWith(prefix))
+                matching << line;
+        }
+        return matching;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtDebugMsg)
+            current->lines << message;
+        else
+            current->previous(type, context, message);
+    }
+
+    static inline DebugLines *current = nullptr;
+    QtMessageHandler previous;
+};
+
+#endif // DEBUGLINES_H

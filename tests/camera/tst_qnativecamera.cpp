@@ -1,0 +1,464 @@
+#include "debuglines.h"
+#include "painted.h"
+
+#include <qnativecamera.h>
+#include <simulateddevice.h>
+
+#include <QCameraExposure>
+#include <QCameraImageCapture>
+#include <QCameraInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const int startTimeout = 5000;
+
+// Exposes the capture control and records what reaches the virtual capture slot.
+class CapturingCamera : public QNativeCamera
+{
+public:
+    using QNativeCamera::imageCapture;
+
+    void imageAvailable(int id, QVideoFrame frame) override
+    {
+        QNativeCamera::imageAvailable(id, frame);
+        captures << qMakePair(id, frame);
+    }
+
+    QList<QPair<int, QVideoFrame>> captures;
+};
+
+// Names of the item's own signals in the order they are emitted.
+class SignalLog : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SignalLog(QNativeCamera *camera)
+    {
+        const QMetaObject &meta = QNativeCamera::staticMetaObject;
+        const QMetaMethod record = staticMetaObject.method(staticMetaObject.indexOfSlot("record()"));
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            if (meta.method(i).methodType() == QMetaMethod::Signal)
+                connect(camera, meta.method(i), this, record);
+        }
+    }
+
+    QStringList names;
+
+private Q_SLOTS:
+    void record() { names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name()); }
+};
+
+QCamera *cameraOf(QNativeCamera &item)
+{
+    return item.findChild<QCamera *>();
+}
+
+bool isBlack(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(0, 0, 0))
+                return false;
+        }
+    }
+    return true;
+}
+
+QImage decodedJpeg(QVideoFrame frame)
+{
+    if (!frame.map(QAbstractVideoBuffer::ReadOnly))
+        return {};
+    const QImage image = QImage::fromData(frame.bits(), frame.mappedBytes(), "JPG");
+    frame.unmap();
+    return image;
+}
+
+const QStringList settingsSignals{
+    QStringLiteral("digitalZoomChanged"),
+    QStringLiteral("maximumDigitalZoomChanged"),
+    QStringLiteral("exposureCompensationChanged"),
+    QStringLiteral("exposureModeChanged"),
+    QStringLiteral("supportedExposureModesChanged"),
+    QStringLiteral("flashModeChanged"),
+    QStringLiteral("supportedFlashModesChanged"),
+    QStringLiteral("isoValueChanged"),
+    QStringLiteral("supportedIsoValuesChanged"),
+    QStringLiteral("whiteBalanceModeChanged"),
+    QStringLiteral("supportedWhiteBalanceModesChanged"),
+};
+
+} // namespace
+
+class TestQNativeCamera : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void defaultsBeforeStart();
+    void startWritesItsSetUpLines();
+    void backCameraFramesReachThePicture();
+    void settingsSignalsComeBeforeActiveState();
+    void currentDeviceChangesTwicePerStart();
+    void frontCamera_data();
+    void frontCamera();
+    void stopWithinFirstSecondNeverStartsCamera();
+    void stopAndDestructionReleaseEverything();
+    void lockRelays_data();
+    void lockRelays();
+    void bufferCaptureReachesImageAvailable();
+    void fileCaptureReportsImageSavedOnePassLater();
+    void savedNamesReportedTogetherCarryTheLast();
+    void captureWithoutDeviceOnlyLogs();
+    void exposureBeforeStartTouchesNoCamera();
+    void exposureAfterStartReachesCamera();
+    void resolutionAppliedAtStart_data();
+    void resolutionAppliedAtStart();
+
+private:
+    void startActive(QNativeCamera &item, const QString &device);
+
+    QTemporaryDir workingDir;
+    QStringList devices;
+};
+
+void TestQNativeCamera::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    // Captures to a relative file name land in the working folder.
+    QVERIFY(workingDir.isValid());
+    QVERIFY(QDir::setCurrent(workingDir.path()));
+    devices = QNativeCamera().availableDevices();
+    QCOMPARE(devices.size(), 2);
+    QCOMPARE(devices.first(), QCameraInfo::defaultCamera().deviceName());
+}
+
+void TestQNativeCamera::init()
+{
+    SimulatedDevice::instance()->reset();
+}
+
+void TestQNativeCamera::startActive(QNativeCamera &item, const QString &device)
+{
+    item.start(device);
+    QTRY_COMPARE_WITH_TIMEOUT(item.cameraState(), QNativeCamera::ActiveState, startTimeout);
+}
+
+void TestQNativeCamera::defaultsBeforeStart()
+{
+    const QNativeCamera item;
+    QCOMPARE(item.cameraState(), QNativeCamera::UnloadedState);
+    QCOMPARE(item.currentDevice(), QString());
+    QCOMPARE(item.frontCamera(), false);
+    QCOMPARE(item.resolution(), QSize(1024, 768));
+    QCOMPARE(item.exposureCompensation(), 0.0);
+}
+
+void TestQNativeCamera::startWritesItsSetUpLines()
+{
+    CapturingCamera item;
+    DebugLines log;
+    item.start(devices.first());
+
+    QStringList expected{QLatin1String("Opening device:  \"%1\"").arg(devices.first()),
+                         QStringLiteral("QCameraImageCapture::CaptureToBuffer supported"),
+                         QStringLiteral("supported resolutions")};
+    const QList<QSize> sizes = item.imageCapture->supportedResolutions();
+    QVERIFY(!sizes.isEmpty());
+    for (const QSize &size : sizes)
+        expected << QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+    expected << QStringLiteral("Resolution setted: \"1024\" x \"768\"");
+    QCOMPARE(log.lines, expected);
+}
+
+void TestQNativeCamera::backCameraFramesReachThePicture()
+{
+    QNativeCamera item;
+    item.setSize(SimulatedDevice::instance()->frameSize());
+    item.start(devices.first());
+    QVERIFY(isBlack(painted(item)));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!isBlack(painted(item)), startTimeout);
+    const QImage scene = SimulatedDevice::instance()->renderScene(item.size().toSize());
+    QCOMPARE(painted(item), scene.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestQNativeCamera::settingsSignalsComeBeforeActiveState()
+{
+    QNativeCamera item;
+    SignalLog log(&item);
+    startActive(item, devices.first());
+
+    const QStringList opening{QStringLiteral("currentDeviceChanged"), QStringLiteral("currentDeviceChanged"),
+                              QStringLiteral("frontCameraChanged")};
+    QCOMPARE(log.names.mid(0, 3), opening);
+    QCOMPARE(log.names.mid(log.names.size() - 12), settingsSignals + QStringList{QStringLiteral("cameraStateChanged")});
+    const QStringList between = log.names.mid(3, log.names.size() - 15);
+    QCOMPARE(between.count(QStringLiteral("cameraStateChanged")), between.size());
+
+    log.names.clear();
+    item.stop();
+    QVERIFY(log.names.size() >= 2);
+    QCOMPARE(log.names.takeLast(), QStringLiteral("currentDeviceChanged"));
+    QCOMPARE(log.names.count(QStringLiteral("cameraStateChanged")), log.names.size());
+}
+
+void TestQNativeCamera::currentDeviceChangesTwicePerStart()
+{
+    QStringList seen;
+    QNativeCamera item;
+    connect(&item, &QNativeCamera::currentDeviceChanged, this, [&] { seen << item.currentDevice(); });
+    QSignalSpy frontChanges(&item, &QNativeCamera::frontCameraChanged);
+
+    item.start(devices.at(0));
+    QPointer<QCamera> first = cameraOf(item);
+    item.start(devices.at(1));
+    QVERIFY(first.isNull());
+    item.stop();
+
+    QCOMPARE(seen, (QStringList{QString(), devices.at(0), QString(), devices.at(1), QString()}));
+    QCOMPARE(frontChanges.count(), 2);
+}
+
+void TestQNativeCamera::frontCamera_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::addColumn<bool>("front");
+    QTest::newRow("first listed") << 0 << false;
+    QTest::newRow("another listed") << 1 << true;
+    QTest::newRow("empty name") << -1 << true;
+}
+
+void TestQNativeCamera::frontCamera()
+{
+    QFETCH(int, device);
+    QFETCH(bool, front);
+    QNativeCamera item;
+    item.start(devices.value(device));
+    QCOMPARE(item.frontCamera(), front);
+    item.stop();
+    QCOMPARE(item.frontCamera(), front);
+}
+
+void TestQNativeCamera::stopWithinFirstSecondNeverStartsCamera()
+{
+    QNativeCamera item;
+    item.setSize(QSizeF(64, 48));
+    item.start(devices.first());
+    QPointer<QCamera> camera = cameraOf(item);
+    QTest::qWait(200);
+    item.stop();
+    QVERIFY(camera.isNull());
+    QSignalSpy stateChanges(&item, qOverload<>(&QNativeCamera::cameraStateChanged));
+
+    // Past the moment the start was due.
+    QTest::qWait(1500);
+    QCOMPARE(stateChanges.count(), 0);
+    QCOMPARE(item.cameraState(), QNativeCamera::UnloadedState);
+    QVERIFY(isBlack(painted(item)));
+}
+
+void TestQNativeCamera::stopAndDestructionReleaseEverything()
+{
+    auto item = std::make_unique<CapturingCamera>();
+    item->setSize(QSizeF(64, 48));
+    startActive(*item, devices.first());
+    QTRY_VERIFY_WITH_TIMEOUT(!isBlack(painted(*item)), startTimeout);
+    QPointer<QCamera> camera = cameraOf(*item);
+
+    item->stop();
+    QVERIFY(camera.isNull());
+    QVERIFY(!item->imageCapture);
+    QCOMPARE(item->cameraState(), QNativeCamera::UnloadedState);
+    QCOMPARE(item->currentDevice(), QString());
+    QVERIFY(isBlack(painted(*item)));
+
+    item->start(devices.first());
+    camera = cameraOf(*item);
+    QSignalSpy deviceChanges(item.get(), &QNativeCamera::currentDeviceChanged);
+    item.reset();
+    QVERIFY(camera.isNull());
+    QCOMPARE(deviceChanges.count(), 1);
+}
+
+void TestQNativeCamera::lockRelays_data()
+{
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("locked") << true;
+    QTest::newRow("lock failed") << false;
+}
+
+void TestQNativeCamera::lockRelays()
+{
+    QFETCH(bool, succeeds);
+    QNativeCamera item;
+    startActive(item, devices.first());
+    QSignalSpy lockedSpy(&item, &QNativeCamera::locked);
+    QSignalSpy failedSpy(&item, &QNativeCamera::lockFailed);
+
+    cameraOf(item)->searchAndLock();
+    if (succeeds)
+        SimulatedDevice::instance()->emitLocked();
+    else
+        SimulatedDevice::instance()->emitLockFailed();
+
+    QTRY_COMPARE((succeeds ? lockedSpy : failedSpy).count(), 1);
+    QCOMPARE((succeeds ? failedSpy : lockedSpy).count(), 0);
+}
+
+void TestQNativeCamera::bufferCaptureReachesImageAvailable()
+{
+    CapturingCamera item;
+    startActive(item, devices.first());
+    QSignalSpy saved(&item, &QNativeCamera::imageSaved);
+    DebugLines log;
+
+    item.captureImage();
+    QTRY_COMPARE_WITH_TIMEOUT(item.captures.size(), 1, startTimeout);
+
+    const int id = item.captures.first().first;
+    const QStringList expected{QStringLiteral("QNativeCamera capture"),
+                               QStringLiteral("QStackCamera::imageExposed id \"%1\"").arg(id),
+                               QStringLiteral("QStackCamera::imageCaptured id: \"%1\"").arg(id),
+                               QStringLiteral("QNativeCamera captured id: \"%1\"").arg(id)};
+    QCOMPARE(log.lines, expected);
+    QCOMPARE(decodedJpeg(item.captures.first().second).size(), QSize(1024, 768));
+    QCOMPARE(saved.count(), 0);
+}
+
+void TestQNativeCamera::fileCaptureReportsImageSavedOnePassLater()
+{
+    CapturingCamera item;
+    startActive(item, devices.first());
+    item.imageCapture->setCaptureDestination(QCameraImageCapture::CaptureToFile);
+    QSignalSpy saved(&item, &QNativeCamera::imageSaved);
+    QString reported;
+    int emittedWhenReported = -1;
+    connect(item.imageCapture, &QCameraImageCapture::imageSaved, this, [&](int, const QString &fileName) {
+        reported = fileName;
+        emittedWhenReported = saved.count();
+    });
+
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
+    item.captureImage();
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, startTimeout);
+    const QDateTime after = QDateTime::currentDateTime();
+
+    QCOMPARE(emittedWhenReported, 0);
+    QCOMPARE(saved.first().first().toString(), reported);
+    const QFileInfo file(reported);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}(-\\d\\d){5}\\.jpg$")).match(file.fileName()).hasMatch(),
+             qPrintable(file.fileName()));
+    const QDateTime taken = QDateTime::fromString(file.fileName(), QStringLiteral("yyyy-MM-dd-hh-mm-ss.jpg"));
+    QVERIFY(taken >= before && taken <= after);
+    QCOMPARE(QImage(reported).size(), QSize(1024, 768));
+}
+
+void TestQNativeCamera::savedNamesReportedTogetherCarryTheLast()
+{
+    QNativeCamera item;
+    QSignalSpy saved(&item, &QNativeCamera::imageSaved);
+    item.handleImageSaved(1, QStringLiteral("first.jpg"));
+    item.handleImageSaved(2, QStringLiteral("second.jpg"));
+    QCOMPARE(saved.count(), 0);
+
+    QTRY_COMPARE(saved.count(), 2);
+    QCOMPARE(saved.at(0).at(0).toString(), QStringLiteral("second.jpg"));
+    QCOMPARE(saved.at(1).at(0).toString(), QStringLiteral("second.jpg"));
+}
+
+void TestQNativeCamera::captureWithoutDeviceOnlyLogs()
+{
+    CapturingCamera item;
+    DebugLines log;
+    item.captureImage();
+    QTest::qWait(100);
+    QCOMPARE(log.lines, QStringList{QStringLiteral("QNativeCamera capture")});
+    QVERIFY(item.captures.isEmpty());
+}
+
+void TestQNativeCamera::exposureBeforeStartTouchesNoCamera()
+{
+    QNativeCamera item;
+    QSignalSpy changes(&item, &QNativeCamera::exposureCompensationChanged);
+    {
+        DebugLines log;
+        item.setExposureCompensation(0.5);
+        QCOMPARE(log.lines, QStringList{QStringLiteral("QNativeCamera: exposure compensation passed: \"0.5\"")});
+    }
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(item.exposureCompensation(), 0.5);
+
+    item.start(devices.first());
+    QCOMPARE(cameraOf(item)->exposure()->exposureCompensation(), 0.0);
+    QCOMPARE(item.exposureCompensation(), 0.5);
+}
+
+void TestQNativeCamera::exposureAfterStartReachesCamera()
+{
+    QNativeCamera item;
+    startActive(item, devices.first());
+    const QCameraExposure *exposure = cameraOf(item)->exposure();
+    QSignalSpy changes(&item, &QNativeCamera::exposureCompensationChanged);
+    const QStringList expected{QStringLiteral("QNativeCamera: exposure compensation passed: \"0.333333\""),
+                               QStringLiteral("QNativeCamera: exposure compensation: \"%1\"")
+                                   .arg(QString::number(exposure->aperture()))};
+
+    for (int call = 1; call <= 2; ++call) {
+        DebugLines log;
+        item.setExposureCompensation(1.0 / 3);
+        QCOMPARE(log.lines, expected);
+        QVERIFY(qFuzzyCompare(exposure->exposureCompensation(), 1.0 / 3));
+        QVERIFY(changes.count() >= call);
+    }
+    QCOMPARE(item.exposureCompensation(), 1.0 / 3);
+}
+
+void TestQNativeCamera::resolutionAppliedAtStart_data()
+{
+    QTest::addColumn<QSize>("resolution");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("default") << QSize(1024, 768) << true;
+    QTest::newRow("640 x 480") << QSize(640, 480) << true;
+    QTest::newRow("0 x 0 applies no settings") << QSize(0, 0) << false;
+}
+
+void TestQNativeCamera::resolutionAppliedAtStart()
+{
+    QFETCH(QSize, resolution);
+    QFETCH(bool, applied);
+    CapturingCamera item;
+    QSignalSpy changes(&item, &QNativeCamera::resolutionChanged);
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Setting resolution to  \"%1\" x \"%2\"")
+                                                    .arg(resolution.width()).arg(resolution.height())));
+    item.setResolution(resolution);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().toSize(), resolution);
+
+    DebugLines log;
+    item.start(devices.first());
+    const QImageEncoderSettings settings = item.imageCapture->encodingSettings();
+    if (applied) {
+        QCOMPARE(settings.codec(), QStringLiteral("image/jpeg"));
+        QCOMPARE(settings.resolution(), resolution);
+    } else {
+        QCamera untouched(devices.first().toLatin1());
+        QCOMPARE(settings, QCameraImageCapture(&untouched).encodingSettings());
+    }
+    QCOMPARE(log.startingWith(QStringLiteral("Resolution setted:")).size(), applied ? 1 : 0);
+
+    // An open camera keeps its resolution until the next start.
+    item.setResolution(QSize(320, 240));
+    QCOMPARE(item.resolution(), QSize(320, 240));
+    QCOMPARE(item.imageCapture->encodingSettings(), settings);
+}
+
+QTEST_MAIN(TestQNativeCamera)
+#include "tst_qnativecamera.moc"

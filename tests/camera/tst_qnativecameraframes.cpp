@@ -1,0 +1,256 @@
+#include "debuglines.h"
+#include "painted.h"
+
+#include <qnativecamera.h>
+
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+const QRgb red = qRgb(255, 0, 0);
+const QRgb blue = qRgb(0, 0, 255);
+const QRgb white = qRgb(255, 255, 255);
+const QRgb black = qRgb(0, 0, 0);
+
+QImage solid(const QSize &size, QRgb colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Every pixel different, so a shifted or misplaced row shows.
+QImage gradient(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x, y, 200));
+    }
+    return image;
+}
+
+// An ARGB32 frame holding picture, its rows bytesPerLine apart with the
+// padding filled with 0xab, and only its first mappedBytes bytes mapped.
+QVideoFrame frameOf(const QImage &picture, int bytesPerLine, int mappedBytes)
+{
+    QVideoFrame frame(mappedBytes, picture.size(), bytesPerLine, QVideoFrame::Format_ARGB32);
+    frame.map(QAbstractVideoBuffer::WriteOnly);
+    std::memset(frame.bits(), 0xab, size_t(mappedBytes));
+    const int rowBytes = picture.width() * 4;
+    for (int row = 0, offset = 0; row < picture.height() && offset < mappedBytes; ++row, offset += bytesPerLine)
+        std::memcpy(frame.bits() + offset, picture.constScanLine(row), size_t(qMin(rowBytes, mappedBytes - offset)));
+    frame.unmap();
+    return frame;
+}
+
+QVideoFrame frameOf(const QImage &picture)
+{
+    const int bytesPerLine = picture.width() * 4;
+    return frameOf(picture, bytesPerLine, bytesPerLine * picture.height());
+}
+
+// The first pixel of canvas that is not image drawn at (left, top), black from
+// x 0 to left and from right to the edge, and white elsewhere; empty if none.
+QString mismatch(const QImage &canvas, const QImage &image, int left, int top, int right)
+{
+    const QRect placed(QPoint(left, top), image.size());
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            QRgb expected = white;
+            if (placed.contains(x, y))
+                expected = image.pixel(x - left, y - top);
+            else if (x < left || x >= right)
+                expected = black;
+            if (canvas.pixel(x, y) != expected)
+                return QStringLiteral("pixel %1,%2 is %3, expected %4")
+                    .arg(x).arg(y).arg(canvas.pixel(x, y), 8, 16).arg(expected, 8, 16);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestQNativeCameraFrames : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void blackWithoutPicture();
+    void blackAfterStop();
+    void secondFrameWaitsForPaint();
+    void invalidFrameChangesNothing();
+    void sizeChangeReplacesImage();
+    void mappedBytesDifferFromImage_data();
+    void mappedBytesDifferFromImage();
+    void copiesRowsOfAnyStride_data();
+    void copiesRowsOfAnyStride();
+    void sizeLinesAtHundredthAcceptedFrame();
+    void paintsCentredUnscaled_data();
+    void paintsCentredUnscaled();
+
+private:
+    // Presents and paints count frames, each followed by one that is dropped.
+    void acceptFrames(int count);
+
+    std::unique_ptr<QNativeCamera> camera;
+};
+
+void TestQNativeCameraFrames::init()
+{
+    camera = std::make_unique<QNativeCamera>();
+    camera->setSize(QSizeF(8, 4));
+}
+
+void TestQNativeCameraFrames::acceptFrames(int count)
+{
+    const QVideoFrame frame = frameOf(solid(QSize(8, 4), red));
+    for (int i = 0; i < count; ++i) {
+        QVERIFY(camera->updateFrame(frame));
+        QVERIFY(camera->updateFrame(frame));
+        painted(*camera);
+    }
+}
+
+void TestQNativeCameraFrames::blackWithoutPicture()
+{
+    QCOMPARE(painted(*camera), solid(QSize(8, 4), black).convertToFormat(QImage::Format_RGB32));
+}
+
+void TestQNativeCameraFrames::blackAfterStop()
+{
+    QVERIFY(camera->updateFrame(frameOf(solid(QSize(8, 4), red))));
+    camera->stop();
+    QCOMPARE(painted(*camera), solid(QSize(8, 4), black).convertToFormat(QImage::Format_RGB32));
+}
+
+void TestQNativeCameraFrames::secondFrameWaitsForPaint()
+{
+    const QImage redPicture = solid(QSize(8, 4), red);
+    const QImage bluePicture = solid(QSize(8, 4), blue);
+    QVERIFY(camera->updateFrame(frameOf(redPicture)));
+    QVERIFY(camera->updateFrame(frameOf(bluePicture)));
+    QCOMPARE(mismatch(painted(*camera), redPicture, 0, 0, 8), QString());
+
+    QVERIFY(camera->updateFrame(frameOf(bluePicture)));
+    QCOMPARE(mismatch(painted(*camera), bluePicture, 0, 0, 8), QString());
+}
+
+void TestQNativeCameraFrames::invalidFrameChangesNothing()
+{
+    QTest::ignoreMessage(QtDebugMsg, "Lenswork::updateFrame: Invalid frame");
+    QVERIFY(!camera->updateFrame(QVideoFrame()));
+    QCOMPARE(painted(*camera), solid(QSize(8, 4), black).convertToFormat(QImage::Format_RGB32));
+
+    const QImage redPicture = solid(QSize(8, 4), red);
+    QVERIFY(camera->updateFrame(frameOf(redPicture)));
+    QTest::ignoreMessage(QtDebugMsg, "Lenswork::updateFrame: Invalid frame");
+    QVERIFY(!camera->updateFrame(QVideoFrame()));
+    QVERIFY(camera->updateFrame(frameOf(solid(QSize(8, 4), blue))));
+    QCOMPARE(mismatch(painted(*camera), redPicture, 0, 0, 8), QString());
+}
+
+void TestQNativeCameraFrames::sizeChangeReplacesImage()
+{
+    camera->setSize(QSizeF(64, 48));
+    QVERIFY(camera->updateFrame(frameOf(solid(QSize(64, 48), red))));
+    painted(*camera);
+
+    const QImage smaller = gradient(QSize(32, 24));
+    QVERIFY(camera->updateFrame(frameOf(smaller)));
+    QCOMPARE(mismatch(painted(*camera), smaller, 16, 12, 48), QString());
+}
+
+void TestQNativeCameraFrames::mappedBytesDifferFromImage_data()
+{
+    QTest::addColumn<int>("mappedBytes");
+    QTest::newRow("two rows of four") << 2 * 32;
+    QTest::newRow("two rows and two pixels") << 2 * 32 + 8;
+    QTest::newRow("more than the image") << 4 * 32 + 100;
+}
+
+// Rows of equal stride are copied as one block, as far as both the frame's
+// and the image's bytes reach; the rest of the image keeps the last frame.
+void TestQNativeCameraFrames::mappedBytesDifferFromImage()
+{
+    QFETCH(int, mappedBytes);
+    QVERIFY(camera->updateFrame(frameOf(solid(QSize(8, 4), red))));
+    painted(*camera);
+
+    QVERIFY(camera->updateFrame(frameOf(solid(QSize(8, 4), blue), 32, mappedBytes)));
+
+    QImage expected = solid(QSize(8, 4), red);
+    for (int pixel = 0; pixel < qMin(mappedBytes / 4, 32); ++pixel)
+        expected.setPixel(pixel % 8, pixel / 8, blue);
+    QCOMPARE(mismatch(painted(*camera), expected, 0, 0, 8), QString());
+}
+
+void TestQNativeCameraFrames::copiesRowsOfAnyStride_data()
+{
+    QTest::addColumn<int>("bytesPerLine");
+    QTest::newRow("rows as long as the image's") << 32;
+    QTest::newRow("rows padded by one pixel") << 36;
+    QTest::newRow("rows padded to 64 bytes") << 64;
+}
+
+void TestQNativeCameraFrames::copiesRowsOfAnyStride()
+{
+    QFETCH(int, bytesPerLine);
+    const QImage picture = gradient(QSize(8, 4));
+    QVERIFY(camera->updateFrame(frameOf(picture, bytesPerLine, bytesPerLine * 4)));
+    QCOMPARE(mismatch(painted(*camera), picture, 0, 0, 8), QString());
+}
+
+void TestQNativeCameraFrames::sizeLinesAtHundredthAcceptedFrame()
+{
+    const QStringList sizeLines{QStringLiteral("width: \"8\""), QStringLiteral("height: \"4\"")};
+    DebugLines log;
+    acceptFrames(99);
+    QCOMPARE(log.lines, QStringList());
+    acceptFrames(1);
+    QCOMPARE(log.lines, sizeLines);
+    acceptFrames(100);
+    QCOMPARE(log.lines, sizeLines);
+
+    camera->stop();
+    acceptFrames(100);
+    QCOMPARE(log.lines, sizeLines + sizeLines);
+}
+
+void TestQNativeCameraFrames::paintsCentredUnscaled_data()
+{
+    QTest::addColumn<QSize>("itemSize");
+    QTest::addColumn<QSize>("imageSize");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("right");
+    QTest::newRow("odd item, even image: left 25.5 drawn at 25") << QSize(101, 60) << QSize(50, 60) << 25 << 0 << 75;
+    QTest::newRow("even item, odd image: right strip from 76") << QSize(100, 60) << QSize(51, 60) << 25 << 0 << 76;
+    QTest::newRow("odd item height: top 15.5 drawn at 15") << QSize(100, 61) << QSize(50, 30) << 25 << 15 << 75;
+    QTest::newRow("odd image height") << QSize(100, 60) << QSize(50, 31) << 25 << 15 << 75;
+    QTest::newRow("as wide as the item, less high") << QSize(100, 80) << QSize(100, 40) << 0 << 20 << 100;
+    QTest::newRow("larger than the item") << QSize(100, 50) << QSize(120, 70) << -10 << -10 << 110;
+    QTest::newRow("larger, negative halves truncate toward zero")
+        << QSize(101, 61) << QSize(120, 70) << -9 << -4 << 110;
+    QTest::newRow("as large as the item") << QSize(64, 48) << QSize(64, 48) << 0 << 0 << 64;
+}
+
+void TestQNativeCameraFrames::paintsCentredUnscaled()
+{
+    QFETCH(QSize, itemSize);
+    QFETCH(QSize, imageSize);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, right);
+    camera->setSize(itemSize);
+    const QImage picture = gradient(imageSize);
+    QVERIFY(camera->updateFrame(frameOf(picture)));
+    QCOMPARE(mismatch(painted(*camera), picture, left, top, right), QString());
+}
+
+QTEST_MAIN(TestQNativeCameraFrames)
+#include "tst_qnativecameraframes.moc"
