@@ -1,0 +1,26 @@
+#ifndef COMPOSITEFILE_P_H
+#define COMPOSITEFILE_P_H
+
+#include "skyglass_export.h"
+
+#include <QString>
+
+class QDateTime;
+class QImage;
+
+// Where the overlay's composed pictures go, and how they are named and written.
+namespace CompositeFile {
+
+// The platform's picture folder; the one place to change for another platform.
+SKYGLASS_EXPORT QString folder();
+
+// "skyglass-yyyyMMddhhmmss.jpg" in `folder`, with "-2", "-3", ... before the
+// extension while a file of that name exists: no picture replaces another.
+SKYGLASS_EXPORT QString nextFileName(const QString &folder, const QDateTime &time);
+
+// Writes the whole JPEG or nothing: a failed write leaves no partial file.
+SKYGLASS_EXPORT bool write(const QImage &picture, const QString &fileName);
+
+} // namespace CompositeFile
+
+#endif

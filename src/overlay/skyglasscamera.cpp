@@ -1,0 +1,112 @@
+#include "skyglasscamera.h"
+
+#include "compositefile_p.h"
+#include "pinpainter_p.h"
+#include "skyglasscameramodel.h"
+
+#include <QCameraImageCapture>
+#include <QDateTime>
+#include <QDebug>
+#include <QGeoPositionInfoSource>
+#include <QPainter>
+
+SkyglassCamera::SkyglassCamera(QQuickItem *parent)
+    : QNativeCamera(parent)
+{
+    startPositionUpdates();
+}
+
+SkyglassCamera::~SkyglassCamera() = default;
+
+void SkyglassCamera::startPositionUpdates()
+{
+    QGeoPositionInfoSource *source = QGeoPositionInfoSource::createDefaultSource(this);
+    if (!source) {
+        qDebug() << "failed to create position source";
+        return;
+    }
+    position = source->lastKnownPosition(false);
+    source->setUpdateInterval(1000);
+    source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
+    connect(source, &QGeoPositionInfoSource::positionUpdated, this, &SkyglassCamera::positionUpdated);
+    source->startUpdates();
+}
+
+SkyglassCameraModel *SkyglassCamera::getModel() const
+{
+    return model;
+}
+
+void SkyglassCamera::setModel(SkyglassCameraModel *newModel)
+{
+    model = newModel;
+    update();
+    Q_EMIT modelChanged();
+}
+
+int SkyglassCamera::distance() const
+{
+    return distanceLimit;
+}
+
+void SkyglassCamera::setDistance(int metres)
+{
+    distanceLimit = metres;
+}
+
+void SkyglassCamera::paint(QPainter *painter)
+{
+    QNativeCamera::paint(painter);
+    drawPins(painter);
+    // paint() may run on the render thread, where update() must not be
+    // called; a queued call lands on the item's own thread either way.
+    QMetaObject::invokeMethod(this, &QQuickItem::update, Qt::QueuedConnection);
+}
+
+void SkyglassCamera::drawPins(QPainter *painter)
+{
+    PinPainter(position.coordinate(), float(compass.azimuth), distanceLimit).draw(painter, model);
+}
+
+void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
+{
+    position = info;
+    update();
+}
+
+void SkyglassCamera::captureImage()
+{
+    qDebug() << "SkyglassCamera capture";
+    if (imageCapture)
+        imageCapture->capture(QString());
+}
+
+void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
+{
+    QImage picture;
+    if (frame.map(QAbstractVideoBuffer::ReadOnly)) {
+        picture = QImage::fromData(frame.bits(), frame.mappedBytes(), "JPEG");
+        frame.unmap();
+    } else {
+        qDebug() << "Error during mapping";
+    }
+    saveComposite(picture);
+}
+
+void SkyglassCamera::saveComposite(const QImage &decoded)
+{
+    QImage picture = decoded;
+    if (!picture.isNull()) {
+        // Grey JPEGs decode to a format QPainter cannot draw on.
+        if (picture.format() != QImage::Format_RGB32)
+            picture.convertTo(QImage::Format_RGB32);
+        QPainter painter(&picture);
+        drawPins(&painter);
+    }
+    const QString fileName = CompositeFile::nextFileName(CompositeFile::folder(), QDateTime::currentDateTime());
+    if (!CompositeFile::write(picture, fileName)) {
+        qDebug() << "Error saving result image to:" << fileName;
+        return;
+    }
+    Q_EMIT imageSaved(fileName);
+}

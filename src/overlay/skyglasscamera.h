@@ -1,0 +1,76 @@
+#ifndef SKYGLASSCAMERA_H
+#define SKYGLASSCAMERA_H
+
+#include "accelerometerinfo.h"
+#include "compassinfo.h"
+#include "qnativecamera.h"
+#include "skyglass_export.h"
+
+#include <QGeoPositionInfo>
+#include <QPointer>
+
+class QQmlComponent;
+class SkyglassCameraModel;
+
+/*!
+    A camera item that draws the pins of its model over the viewfinder.
+
+    It follows the device position from the platform's default positioning
+    source (once a second) and the heading from the compass, and paints every
+    pin that lies less than 80 degrees left or right of the heading, and nearer
+    than `distance`, as a labelled box: x = 320 straight ahead, 4 pixels per
+    degree, one row of boxes per model row. It repaints continuously, so the
+    pins follow the heading between camera frames.
+
+    captureImage() takes a picture, draws the pins into it at the same item
+    pixels and saves it as one JPEG in the pictures folder, then emits
+    imageSaved() with its file name.
+*/
+class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
+{
+    Q_OBJECT
+    //! The pins to draw; not owned. None by default; a destroyed model counts as none.
+    Q_PROPERTY(SkyglassCameraModel *model READ getModel WRITE setModel NOTIFY modelChanged)
+    //! Pins this many metres away or farther are not drawn; -1 (the default) draws all.
+    Q_PROPERTY(int distance READ distance WRITE setDistance)
+
+public:
+    explicit SkyglassCamera(QQuickItem *parent = nullptr);
+    ~SkyglassCamera() override;
+
+    SkyglassCameraModel *getModel() const;
+    void setModel(SkyglassCameraModel *model);
+    int distance() const;
+    void setDistance(int metres);
+
+    void paint(QPainter *painter) override;
+    //! Draws the pins with an active painter, at item pixels whatever its device's size.
+    void drawPins(QPainter *painter);
+
+public Q_SLOTS:
+    void captureImage() override;
+    void imageAvailable(int id, QVideoFrame frame) override;
+
+Q_SIGNALS:
+    void modelChanged();
+    //! Never emitted: the item has no delegate. Kept for documents that handle it.
+    void delegateChanged(QQmlComponent *delegate);
+
+private Q_SLOTS:
+    void positionUpdated(const QGeoPositionInfo &info);
+
+protected:
+    // The device's state as the pins are drawn from it; subclasses may read it.
+    AccelerometerInfo accelerometer;
+    CompassInfo compass;
+    QGeoPositionInfo position;
+
+private:
+    void startPositionUpdates();
+    void saveComposite(const QImage &picture);
+
+    int distanceLimit = -1;
+    QPointer<SkyglassCameraModel> model;
+};
+
+#endif

@@ -1,0 +1,239 @@
+#include "probedcamera.h"
+
+#include <compositefile_p.h>
+#include <simulateddevice.h>
+#include <skyglasscameraitem.h>
+#include <skyglasscameramodel.h>
+
+#include <QAbstractVideoBuffer>
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Upper left square of a pin straight ahead in row 0, in item pixels.
+const QPoint SquareCentre(245, 100);
+
+// A buffer that the capture path cannot map.
+class UnmappableBuffer : public QAbstractVideoBuffer
+{
+public:
+    UnmappableBuffer() : QAbstractVideoBuffer(NoHandle) {}
+    MapMode mapMode() const override { return NotMapped; }
+    uchar *map(MapMode, int *, int *) override { return nullptr; }
+    void unmap() override {}
+};
+
+QVideoFrame jpegFrame(const QByteArray &bytes)
+{
+    QVideoFrame frame(bytes.size(), QSize(1, 1), bytes.size(), QVideoFrame::Format_Jpeg);
+    frame.map(QAbstractVideoBuffer::WriteOnly);
+    std::copy(bytes.cbegin(), bytes.cend(), frame.bits());
+    frame.unmap();
+    return frame;
+}
+
+QByteArray jpeg(const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+bool near(QRgb pixel, const QColor &colour)
+{
+    // JPEG is lossy; a flat square survives within a few steps.
+    return qAbs(qRed(pixel) - colour.red()) < 24 && qAbs(qGreen(pixel) - colour.green()) < 24
+        && qAbs(qBlue(pixel) - colour.blue()) < 24;
+}
+
+QStringList picturesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestComposite : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fileNames_data();
+    void fileNames();
+    void captureOnTheSimulatedCamera();
+    void twoCapturesKeepTwoFiles();
+    void captureWithoutCamera();
+    void failures_data();
+    void failures();
+
+private:
+    std::unique_ptr<ScratchHome> home;
+    std::unique_ptr<ProbedCamera> camera;
+    SkyglassCameraModel model;
+};
+
+void TestComposite::initTestCase()
+{
+    SimulatedDevice::instance()->reset();
+    SimulatedDevice::instance()->setPosition(QGeoCoordinate(0, 0));
+    SimulatedDevice::instance()->setHeading(90);
+    // A red pin straight ahead, due east of the observer.
+    model.append({{"latitude", 0}, {"longitude", 0.01}, {"message", "East"}, {"infoBox", "red"}});
+}
+
+void TestComposite::init()
+{
+    home = std::make_unique<ScratchHome>();
+    camera = std::make_unique<ProbedCamera>();
+    camera->setModel(&model);
+    QTRY_COMPARE(camera->heading(), 90.0);
+    QTRY_VERIFY(camera->observer().isValid());
+}
+
+void TestComposite::cleanup()
+{
+    camera.reset();
+    home.reset();
+}
+
+void TestComposite::fileNames_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("free name") << QStringList() << "skyglass-20120103140507.jpg";
+    QTest::newRow("an hour earlier does not clash")
+        << QStringList{"skyglass-20120103130507.jpg"} << "skyglass-20120103140507.jpg";
+    QTest::newRow("same second") << QStringList{"skyglass-20120103140507.jpg"}
+                                 << "skyglass-20120103140507-2.jpg";
+    QTest::newRow("third in the same second")
+        << QStringList{"skyglass-20120103140507.jpg", "skyglass-20120103140507-2.jpg"}
+        << "skyglass-20120103140507-3.jpg";
+}
+
+void TestComposite::fileNames()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+
+    const QDir folder(home->path());
+    for (const QString &name : existing) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QDateTime time(QDate(2012, 1, 3), QTime(14, 5, 7));
+    QCOMPARE(CompositeFile::nextFileName(folder.path(), time), folder.filePath(expected));
+    QCOMPARE(CompositeFile::folder(), home->pictures());
+}
+
+void TestComposite::captureOnTheSimulatedCamera()
+{
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    camera->start(camera->availableDevices().value(0));
+    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
+
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    camera->captureImage();
+    QVERIFY(saved.wait(10000));
+
+    const QString fileName = saved.at(0).at(0).toString();
+    QCOMPARE(QFileInfo(fileName).absolutePath(), home->pictures());
+    QVERIFY(QFileInfo(fileName).fileName().startsWith(QLatin1String("skyglass-")));
+    const QImage picture(fileName);
+    QCOMPARE(picture.size(), QSize(1024, 768));
+    // The pin sits at its item pixels, in the picture's upper left part.
+    QVERIFY(near(picture.pixel(SquareCentre), Qt::red));
+    QCOMPARE(picturesIn(home->pictures()), QStringList{QFileInfo(fileName).fileName()});
+}
+
+void TestComposite::twoCapturesKeepTwoFiles()
+{
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    const QByteArray bytes = jpeg(QSize(800, 600), Qt::darkGray);
+    camera->imageAvailable(1, jpegFrame(bytes));
+    camera->imageAvailable(2, jpegFrame(bytes));
+
+    QCOMPARE(saved.count(), 2);
+    QVERIFY(saved.at(0).at(0) != saved.at(1).at(0));
+    QCOMPARE(picturesIn(home->pictures()).size(), 2);
+    for (const QList<QVariant> &signal : saved) {
+        const QImage picture(signal.at(0).toString());
+        QCOMPARE(picture.size(), QSize(800, 600));
+        QVERIFY(near(picture.pixel(SquareCentre), Qt::red));
+        QVERIFY(near(picture.pixel(700, 500), Qt::darkGray));
+    }
+}
+
+void TestComposite::captureWithoutCamera()
+{
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    camera->captureImage();
+    QCoreApplication::processEvents();
+    QVERIFY(!QFileInfo::exists(home->pictures()) || picturesIn(home->pictures()).isEmpty());
+}
+
+void TestComposite::failures_data()
+{
+    QTest::addColumn<QString>("fault");
+
+    QTest::newRow("frame cannot be mapped") << "unmappable";
+    QTest::newRow("bytes are no JPEG") << "garbage";
+    QTest::newRow("no bytes") << "empty";
+    QTest::newRow("truncated JPEG") << "truncated";
+    QTest::newRow("pictures folder cannot be made") << "blocked";
+}
+
+void TestComposite::failures()
+{
+    QFETCH(QString, fault);
+
+    const QByteArray good = jpeg(QSize(640, 480), Qt::gray);
+    QVideoFrame frame;
+    if (fault == QLatin1String("unmappable")) {
+        frame = QVideoFrame(new UnmappableBuffer, QSize(640, 480), QVideoFrame::Format_Jpeg);
+        QTest::ignoreMessage(QtDebugMsg, "Error during mapping");
+    } else if (fault == QLatin1String("garbage")) {
+        frame = jpegFrame(QByteArray(5000, 'x'));
+    } else if (fault == QLatin1String("empty")) {
+        frame = jpegFrame(QByteArray());
+    } else if (fault == QLatin1String("truncated")) {
+        frame = jpegFrame(good.left(16));
+    } else {
+        // A plain file where the folder should be.
+        QFile blocker(home->pictures());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        frame = jpegFrame(good);
+    }
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
+        "^Error saving result image to: \".*/skyglass-\\d{14}\\.jpg\"$")));
+    camera->imageAvailable(1, frame);
+
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(!QFileInfo(home->pictures()).isDir() || picturesIn(home->pictures()).isEmpty());
+
+    // The item keeps working: the next good picture is saved.
+    if (fault == QLatin1String("blocked"))
+        QVERIFY(QFile::remove(home->pictures()));
+    camera->imageAvailable(2, jpegFrame(good));
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(QFileInfo::exists(saved.at(0).at(0).toString()));
+}
+
+QTEST_MAIN(TestComposite)
+#include "tst_composite.moc"

@@ -1,0 +1,454 @@
+#include "probedcamera.h"
+
+#include <simulateddevice.h>
+#include <skyglasscameraitem.h>
+#include <skyglasscameramodel.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QGeoCoordinate>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtMath>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QGeoCoordinate Observer(0, 0);
+// From the observer on the equator these lie at exact azimuths.
+const QGeoCoordinate North(0.01, 0);
+const QGeoCoordinate East(0, 0.01);
+const QGeoCoordinate West(0, -0.01);
+
+const QColor Green(30, 170, 30);
+const QColor Box(35, 35, 35); // RGB 70 at opacity 0.5 over the black of no picture
+
+int rowLine(int row)
+{
+    return 77 + 20 * row;
+}
+
+bool near(QRgb pixel, const QColor &colour, int tolerance = 2)
+{
+    return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
+        && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+bool isBlack(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])) != qRgb(0, 0, 0))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A pin due east of the observer whose distance, as the pin computes it in
+// single precision, is as near to `metres` as a longitude in single precision
+// allows: exactly `metres` where one fits, or null with `exact`.
+std::unique_ptr<SkyglassCameraItem> pinEastAt(float metres, bool exact = false)
+{
+    auto pin = std::make_unique<SkyglassCameraItem>();
+    const float estimate = float(metres / 6371007.2 * 180 / M_PI);
+    float best = estimate;
+    float bestError = std::numeric_limits<float>::max();
+    float longitude = estimate;
+    for (int step = 0; step < 64; ++step, longitude = std::nextafter(longitude, 1.f)) {
+        for (const float candidate : {longitude, estimate - (longitude - estimate)}) {
+            pin->setLongitude(candidate);
+            const float error = qAbs(pin->relativePosition(Observer, 90).distance - metres);
+            if (error < bestError) {
+                bestError = error;
+                best = candidate;
+            }
+        }
+    }
+    if (exact && bestError != 0)
+        return nullptr;
+    pin->setLongitude(best);
+    return pin;
+}
+
+SkyglassCameraItem *pinAt(const QGeoCoordinate &where, const QString &infoBox = QString(),
+                          const QString &message = QStringLiteral("Pin"))
+{
+    auto *pin = new SkyglassCameraItem;
+    pin->setLatitude(float(where.latitude()));
+    pin->setLongitude(float(where.longitude()));
+    pin->setInfoBox(infoBox);
+    pin->setMessage(message);
+    return pin;
+}
+
+} // namespace
+
+class TestPinPass : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void placesPinsByBearing_data();
+    void placesPinsByBearing();
+    void rowLinesFollowRows();
+    void distanceLimit_data();
+    void distanceLimit();
+    void pinAtTheLimitIsNotDrawn();
+    void distanceLabel_data();
+    void distanceLabel();
+    void squareColour_data();
+    void squareColour();
+    void icons_data();
+    void icons();
+    void nothingWithoutAFix();
+    void invalidPinsAreSkipped();
+    void destroyedModelCountsAsNone();
+    void modelAndDistanceProperties();
+    void drawPinsUsesItemPixelsOnAnyPicture();
+    void paintKeepsRepainting();
+
+private:
+    void turnTo(qreal heading);
+    QImage labelReference(int x, int row, const QString &label) const;
+
+    std::unique_ptr<ProbedCamera> camera;
+    std::unique_ptr<SkyglassCameraModel> model;
+};
+
+void TestPinPass::init()
+{
+    SimulatedDevice::instance()->reset();
+    SimulatedDevice::instance()->setPosition(Observer);
+    camera = std::make_unique<ProbedCamera>();
+    model = std::make_unique<SkyglassCameraModel>();
+    camera->setModel(model.get());
+    QTRY_COMPARE(camera->observer().coordinate(), Observer);
+}
+
+void TestPinPass::cleanup()
+{
+    camera.reset();
+    model.reset();
+}
+
+void TestPinPass::turnTo(qreal heading)
+{
+    SimulatedDevice::instance()->setHeading(heading);
+    QTRY_COMPARE(camera->heading(), SimulatedDevice::instance()->heading());
+}
+
+void TestPinPass::placesPinsByBearing_data()
+{
+    QTest::addColumn<qreal>("heading");
+    QTest::addColumn<QGeoCoordinate>("where");
+    QTest::addColumn<int>("x"); // -1: not drawn
+
+    QTest::newRow("straight ahead") << 90.0 << East << 320;
+    QTest::newRow("10 degrees right") << 80.0 << East << 360;
+    QTest::newRow("offset 0.1 truncates to 319") << 90.1 << East << 319;
+    QTest::newRow("offset -0.1 truncates to 320") << 89.9 << East << 320;
+    QTest::newRow("offset 79.9 is drawn at 0") << 169.9 << East << 0;
+    QTest::newRow("offset 80 is not drawn") << 170.0 << East << -1;
+    QTest::newRow("offset -79.9 is drawn at 639") << 10.1 << East << 639;
+    QTest::newRow("offset -80 is not drawn") << 10.0 << East << -1;
+    QTest::newRow("across north, pin right of heading 350") << 350.0 << North << 360;
+    QTest::newRow("across north, pin left of heading 10") << 10.0 << North << 280;
+    QTest::newRow("across north, 75 degrees left") << 345.0 << West << 20;
+    QTest::newRow("across north, 80 degrees left") << 350.0 << West << -1;
+    QTest::newRow("behind") << 270.0 << East << -1;
+}
+
+void TestPinPass::placesPinsByBearing()
+{
+    QFETCH(qreal, heading);
+    QFETCH(QGeoCoordinate, where);
+    QFETCH(int, x);
+
+    model->appendRow(pinAt(where, QStringLiteral("blue")));
+    turnTo(heading);
+    const QImage image = camera->painted();
+    if (x < 0) {
+        QVERIFY(isBlack(image));
+        return;
+    }
+    const int y = rowLine(0);
+    // Between the square and the label, or near the box's right end.
+    QVERIFY2(near(image.pixel(x + 95 < 640 ? x + 95 : x - 45, y + 45), Box), "box");
+    QVERIFY(isBlack(image.copy(x + 101, y - 2, 10, 50)));
+    if (x >= 100) {
+        QVERIFY(isBlack(image.copy(x - 101, y - 2, 1, 50)));
+        QVERIFY2(near(image.pixel(x - 100, y + 23), Qt::blue), "left edge of the square");
+        QVERIFY2(near(image.pixel(x - 51, y + 23), Qt::blue), "right edge of the square");
+        QVERIFY2(near(image.pixel(x - 49, y + 45), Box), "box right of the square");
+    }
+}
+
+void TestPinPass::rowLinesFollowRows()
+{
+    model->appendRows({pinAt(East, QStringLiteral("red")), nullptr, pinAt(East, QStringLiteral("blue"))});
+    turnTo(90);
+    const QImage image = camera->painted();
+    // The later row's box lies over the earlier one where they overlap.
+    QVERIFY(near(image.pixel(245, rowLine(0) + 10), Qt::red));
+    QVERIFY(near(image.pixel(245, rowLine(2) - 2), Qt::blue));
+    QVERIFY(near(image.pixel(245, rowLine(2) - 3), Qt::red));
+    QVERIFY(isBlack(image.copy(0, 0, 640, rowLine(0) - 2)));
+    QVERIFY(isBlack(image.copy(0, rowLine(2) + 48, 640, 480 - rowLine(2) - 48)));
+}
+
+void TestPinPass::distanceLimit_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<float>("metres");
+    QTest::addColumn<bool>("drawn");
+
+    QTest::newRow("no limit, far away") << -1 << 2.0e6f << true;
+    QTest::newRow("just inside the limit") << 500 << 499.9f << true;
+    QTest::newRow("beyond the limit") << 500 << 800.f << false;
+    QTest::newRow("limit 0") << 0 << 0.5f << false;
+    QTest::newRow("other negative limit") << -2 << 10.f << false;
+}
+
+void TestPinPass::distanceLimit()
+{
+    QFETCH(int, limit);
+    QFETCH(float, metres);
+    QFETCH(bool, drawn);
+
+    model->appendRow(pinEastAt(metres).release());
+    turnTo(90);
+    camera->setDistance(limit);
+    QCOMPARE(camera->distance(), limit);
+    QCOMPARE(!isBlack(camera->painted()), drawn);
+}
+
+void TestPinPass::pinAtTheLimitIsNotDrawn()
+{
+    // Distances are single precision: find a whole number of metres that a
+    // pin's distance can be exactly.
+    std::unique_ptr<SkyglassCameraItem> pin;
+    int metres = 500;
+    for (; !pin && metres < 600; ++metres)
+        pin = pinEastAt(float(metres), true);
+    QVERIFY(pin);
+    const int limit = metres - 1;
+    model->appendRow(pin.release());
+    turnTo(90);
+    camera->setDistance(limit);
+    QVERIFY(isBlack(camera->painted()));
+    camera->setDistance(limit + 1);
+    QVERIFY(!isBlack(camera->painted()));
+}
+
+QImage TestPinPass::labelReference(int x, int row, const QString &label) const
+{
+    // The box, then the label in white over it, as a reader expects to see them.
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(0.5);
+    painter.fillRect(x - 100, rowLine(row) - 2, 200, 50, QColor(70, 70, 70));
+    painter.setOpacity(1);
+    painter.setFont(QFont(QStringLiteral("Arial"), 5));
+    painter.setPen(Qt::white);
+    const QRect text(x - 40, rowLine(row), 150, 46);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, label);
+    return image.copy(text);
+}
+
+void TestPinPass::distanceLabel_data()
+{
+    QTest::addColumn<float>("metres");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("under a metre") << 0.4f << "Pin\n0 m";
+    QTest::newRow("metres are cut") << 499.9f << "Pin\n499 m";
+    QTest::newRow("last metres") << 999.9f << "Pin\n999 m";
+    QTest::newRow("first kilometre") << 1000.2f << "Pin\n1 km";
+    QTest::newRow("kilometres are cut") << 1999.9f << "Pin\n1 km";
+    QTest::newRow("many kilometres") << 25400.f << "Pin\n25 km";
+}
+
+void TestPinPass::distanceLabel()
+{
+    QFETCH(float, metres);
+    QFETCH(QString, label);
+
+    std::unique_ptr<SkyglassCameraItem> pin = pinEastAt(metres);
+    pin->setMessage(QStringLiteral("Pin"));
+    model->appendRow(pin.release());
+    turnTo(90);
+    const QImage image = camera->painted();
+    QCOMPARE(image.copy(280, rowLine(0), 150, 46), labelReference(320, 0, label));
+}
+
+void TestPinPass::squareColour_data()
+{
+    QTest::addColumn<QString>("infoBox");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("named") << "red" << QColor(Qt::red);
+    QTest::newRow("hex") << "#3060c0" << QColor(0x30, 0x60, 0xc0);
+    QTest::newRow("meaningless") << "sparkly" << Green;
+    QTest::newRow("empty") << "" << Green;
+    QTest::newRow("absurdly long") << QString(10000, QLatin1Char('x')) << Green;
+}
+
+void TestPinPass::squareColour()
+{
+    QFETCH(QString, infoBox);
+    QFETCH(QColor, colour);
+
+    model->appendRow(pinAt(East, infoBox));
+    turnTo(90);
+    QVERIFY(near(camera->painted().pixel(245, rowLine(0) + 23), colour));
+}
+
+void TestPinPass::icons_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("present") << "present" << true;
+    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("corrupt") << "corrupt" << false;
+    QTest::newRow("truncated") << "truncated" << false;
+    QTest::newRow("oversized header") << "oversized" << false;
+    QTest::newRow("not an image") << "text" << false;
+}
+
+void TestPinPass::icons()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, shown);
+
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(kind + QStringLiteral(".png"));
+    QImage icon(10, 10, QImage::Format_RGB32);
+    icon.fill(Qt::yellow);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        icon.save(&buffer, "PNG");
+    }
+    QFile file(fileName);
+    if (kind != QLatin1String("missing"))
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    if (kind == QLatin1String("present")) {
+        file.write(png);
+    } else if (kind == QLatin1String("corrupt")) {
+        const int pixels = png.indexOf("IDAT") + 4;
+        for (int i = pixels; i < pixels + 8; ++i)
+            png[i] = char(~png[i]);
+        file.write(png);
+    } else if (kind == QLatin1String("truncated")) {
+        file.write(png.left(png.size() / 2));
+    } else if (kind == QLatin1String("oversized")) {
+        file.close();
+        QImage huge(5000, 5000, QImage::Format_Mono);
+        huge.fill(0);
+        QVERIFY(huge.save(fileName, "PNG"));
+    } else if (kind == QLatin1String("text")) {
+        file.write("not a picture at all\n");
+    }
+    file.close();
+
+    SkyglassCameraItem *pin = pinAt(East, QStringLiteral("blue"));
+    pin->setSource(fileName);
+    model->appendRow(pin);
+    turnTo(90);
+    const QImage image = camera->painted();
+    // The icon is stretched over the whole square.
+    QCOMPARE(near(image.pixel(221, rowLine(0) - 1), Qt::yellow), shown);
+    QCOMPARE(near(image.pixel(268, rowLine(0) + 46), Qt::yellow), shown);
+    QCOMPARE(near(image.pixel(245, rowLine(0) + 23), Qt::blue), !shown);
+}
+
+void TestPinPass::nothingWithoutAFix()
+{
+    model->appendRow(pinAt(East));
+    turnTo(90);
+    QVERIFY(!isBlack(camera->painted()));
+
+    // The simulated source now delivers updates without a coordinate.
+    SimulatedDevice::instance()->setPosition(QGeoCoordinate());
+    QTRY_VERIFY_WITH_TIMEOUT(!camera->observer().isValid(), 10000);
+    QVERIFY(isBlack(camera->painted()));
+}
+
+void TestPinPass::invalidPinsAreSkipped()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto &[latitude, longitude] : {std::pair{nan, 0.01f}, {0.f, nan}, {91.f, 0.01f}, {0.f, 181.f}}) {
+        auto *pin = new SkyglassCameraItem;
+        pin->setLatitude(latitude);
+        pin->setLongitude(longitude);
+        model->appendRow(pin);
+    }
+    turnTo(90);
+    QVERIFY(isBlack(camera->painted()));
+}
+
+void TestPinPass::destroyedModelCountsAsNone()
+{
+    model->appendRow(pinAt(East));
+    turnTo(90);
+    QVERIFY(!isBlack(camera->painted()));
+    model.reset();
+    QCOMPARE(camera->getModel(), nullptr);
+    QVERIFY(isBlack(camera->painted()));
+}
+
+void TestPinPass::modelAndDistanceProperties()
+{
+    ProbedCamera fresh;
+    QCOMPARE(fresh.getModel(), nullptr);
+    QCOMPARE(fresh.distance(), -1);
+    QSignalSpy modelChanged(&fresh, &SkyglassCamera::modelChanged);
+    fresh.setModel(model.get());
+    fresh.setModel(model.get());
+    QCOMPARE(modelChanged.count(), 2);
+    fresh.setModel(nullptr);
+    QCOMPARE(modelChanged.count(), 3);
+    QVERIFY(fresh.setProperty("distance", 250));
+    QCOMPARE(fresh.distance(), 250);
+}
+
+void TestPinPass::drawPinsUsesItemPixelsOnAnyPicture()
+{
+    model->appendRow(pinAt(East, QStringLiteral("red")));
+    turnTo(90);
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    camera->drawPins(&painter);
+    painter.end();
+    QVERIFY(near(picture.pixel(245, rowLine(0) + 23), Qt::red));
+    QVERIFY(near(picture.pixel(415, rowLine(0) + 45), Box));
+    QVERIFY(isBlack(picture.copy(640, 0, 3360, 3000)));
+}
+
+void TestPinPass::paintKeepsRepainting()
+{
+    // Without a picture the item is black, with the pins over it.
+    QImage image = camera->painted(QSize(800, 600));
+    QVERIFY(isBlack(image));
+    // The repaint request is queued to the item's thread; it must not crash
+    // or warn once the item is gone.
+    camera.reset();
+    QCoreApplication::processEvents();
+}
+
+QTEST_MAIN(TestPinPass)
+#include "tst_pinpass.moc"
