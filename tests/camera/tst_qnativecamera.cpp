@@ -17,6 +17,8 @@ namespace {
 
 const int startTimeout = 5000;
 
+enum Trigger { Locked, LockFailed, Compensation, Iso };
+
 // Exposes the capture control and records what reaches the virtual capture slot.
 class CapturingCamera : public QNativeCamera
 {
@@ -111,8 +113,8 @@ private Q_SLOTS:
     void frontCamera();
     void stopWithinFirstSecondNeverStartsCamera();
     void stopAndDestructionReleaseEverything();
-    void lockRelays_data();
-    void lockRelays();
+    void cameraSignalsRelayed_data();
+    void cameraSignalsRelayed();
     void bufferCaptureReachesImageAvailable();
     void fileCaptureReportsImageSavedOnePassLater();
     void savedNamesReportedTogetherCarryTheLast();
@@ -288,29 +290,43 @@ void TestQNativeCamera::stopAndDestructionReleaseEverything()
     QCOMPARE(deviceChanges.count(), 1);
 }
 
-void TestQNativeCamera::lockRelays_data()
+void TestQNativeCamera::cameraSignalsRelayed_data()
 {
-    QTest::addColumn<bool>("succeeds");
-    QTest::newRow("locked") << true;
-    QTest::newRow("lock failed") << false;
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<QString>("relayed");
+    QTest::newRow("locked") << int(Locked) << QStringLiteral("locked");
+    QTest::newRow("lock failed") << int(LockFailed) << QStringLiteral("lockFailed");
+    QTest::newRow("exposure compensation") << int(Compensation) << QStringLiteral("exposureCompensationChanged");
+    QTest::newRow("ISO sensitivity") << int(Iso) << QStringLiteral("isoValueChanged");
 }
 
-void TestQNativeCamera::lockRelays()
+void TestQNativeCamera::cameraSignalsRelayed()
 {
-    QFETCH(bool, succeeds);
+    QFETCH(int, trigger);
+    QFETCH(QString, relayed);
     QNativeCamera item;
     startActive(item, devices.first());
-    QSignalSpy lockedSpy(&item, &QNativeCamera::locked);
-    QSignalSpy failedSpy(&item, &QNativeCamera::lockFailed);
+    QCamera *camera = cameraOf(item);
+    SignalLog log(&item);
 
-    cameraOf(item)->searchAndLock();
-    if (succeeds)
+    switch (trigger) {
+    case Locked:
+        camera->searchAndLock();
         SimulatedDevice::instance()->emitLocked();
-    else
+        break;
+    case LockFailed:
+        camera->searchAndLock();
         SimulatedDevice::instance()->emitLockFailed();
+        break;
+    case Compensation:
+        camera->exposure()->setExposureCompensation(1);
+        break;
+    case Iso:
+        camera->exposure()->setManualIsoSensitivity(400);
+        break;
+    }
 
-    QTRY_COMPARE((succeeds ? lockedSpy : failedSpy).count(), 1);
-    QCOMPARE((succeeds ? failedSpy : lockedSpy).count(), 0);
+    QTRY_COMPARE(log.names, QStringList{relayed});
 }
 
 void TestQNativeCamera::bufferCaptureReachesImageAvailable()
@@ -411,12 +427,14 @@ void TestQNativeCamera::exposureAfterStartReachesCamera()
                                QStringLiteral("QNativeCamera: exposure compensation: \"%1\"")
                                    .arg(QString::number(exposure->aperture()))};
 
-    for (int call = 1; call <= 2; ++call) {
+    // The first call changes the camera's value, which the item relays as
+    // well; the second, with the same value, still reaches the camera.
+    for (const int expectedChanges : {2, 3}) {
         DebugLines log;
         item.setExposureCompensation(1.0 / 3);
         QCOMPARE(log.lines, expected);
         QVERIFY(qFuzzyCompare(exposure->exposureCompensation(), 1.0 / 3));
-        QVERIFY(changes.count() >= call);
+        QCOMPARE(changes.count(), expectedChanges);
     }
     QCOMPARE(item.exposureCompensation(), 1.0 / 3);
 }
