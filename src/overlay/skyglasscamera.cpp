@@ -60,7 +60,7 @@ void SkyglassCamera::paint(QPainter *painter)
     drawPins(painter);
     // paint() may run on the render thread, where update() must not be
     // called; a queued call lands on the item's own thread either way.
-    QMetaObject::invokeMethod(this, &QQuickItem::update, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 void SkyglassCamera::drawPins(QPainter *painter)

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGeoCoordinate>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -439,14 +440,38 @@ void TestPinPass::drawPinsUsesItemPixelsOnAnyPicture()
     QVERIFY(isBlack(picture.copy(640, 0, 3360, 3000)));
 }
 
+namespace {
+
+class CountingCamera : public SkyglassCamera
+{
+public:
+    void paint(QPainter *painter) override
+    {
+        SkyglassCamera::paint(painter);
+        ++paints;
+    }
+    int paints = 0;
+};
+
+} // namespace
+
 void TestPinPass::paintKeepsRepainting()
 {
     // Without a picture the item is black, with the pins over it.
-    QImage image = camera->painted(QSize(800, 600));
-    QVERIFY(isBlack(image));
+    QVERIFY(isBlack(camera->painted(QSize(800, 600))));
+
+    // In a window the item repaints by itself, with no frame and no position.
+    QQuickWindow window;
+    window.resize(320, 240);
+    auto *counting = new CountingCamera;
+    counting->setSize(QSizeF(320, 240));
+    counting->setParentItem(window.contentItem());
+    window.show();
+    QTRY_VERIFY(counting->paints > 10);
+
     // The repaint request is queued to the item's thread; it must not crash
     // or warn once the item is gone.
-    camera.reset();
+    delete counting;
     QCoreApplication::processEvents();
 }
 
