@@ -1,0 +1,172 @@
+#include "benchdriver.h"
+
+#include "compositebench.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int ViewfinderSeconds = 10;
+const QList<int> PinCounts { 10, 100, 1000, 10000 };
+
+QString number(double value, int decimals = 2)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+double numberIn(const QHash<QString, QString> &results, const QString &key)
+{
+    return results.value(key).toDouble();
+}
+
+} // namespace
+
+int BenchDriver::run()
+{
+    std::printf("Running the benchmarks (about two minutes)...\n");
+    std::fflush(stdout);
+    frameCopyAndPinPass();
+    composite();
+    viewfinder("640x480", false);
+    viewfinder("1280x720", false);
+    viewfinder("640x480", true);
+    print();
+    return failed ? 1 : 0;
+}
+
+QList<BenchDriver::Results> BenchDriver::runSideBySide(const QList<QStringList> &children, bool display)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_PLUGIN_PATH", SKYGLASS_BENCH_PLUGIN_PATH);
+    environment.insert("QML2_IMPORT_PATH", SKYGLASS_BENCH_QML_PATH);
+    environment.insert("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
+    environment.remove("QT_QUICK_BACKEND");
+    // Composed pictures land in a pictures folder of our own, never the user's.
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList &arguments : children) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->setProcessEnvironment(environment);
+        processes.back()->start(QCoreApplication::applicationFilePath(), arguments);
+    }
+    QList<Results> results;
+    for (size_t i = 0; i < processes.size(); ++i) {
+        QProcess &process = *processes[i];
+        process.waitForFinished(300000);
+        Results values;
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() >= 3 && (words.at(0) == "value" || words.at(0) == "info"))
+                values.insert(words.at(1), line.mid(words.at(0).size() + words.at(1).size() + 2));
+        }
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            failed = true;
+            std::fprintf(stderr, "benchmark '%s' failed (exit code %d):\n%s\n", qPrintable(children.at(int(i)).join(' ')),
+                         process.exitCode(), process.readAllStandardError().constData());
+        }
+        results << values;
+    }
+    return results;
+}
+
+void BenchDriver::frameCopyAndPinPass()
+{
+    const Results micro = runSideBySide({ { "micro" } }, false).value(0);
+
+    const double update = numberIn(micro, "framecopy_update_us");
+    const double copy = numberIn(micro, "framecopy_memcpy_us");
+    rows << Row { "frame copy 640x480: updateFrame vs memcpy, us", number(update), number(copy),
+                  number(update / copy), "<= 1.2" };
+    figure("frame_copy_ratio", update / copy, "ratio");
+
+    for (const int count : PinCounts) {
+        const QString suffix = "_" + QString::number(count);
+        const double ours = numberIn(micro, "pinpass_ours_us" + suffix);
+        const double bare = numberIn(micro, "pinpass_bare_us" + suffix);
+        rows << Row { QString("pin pass, %1 pins: paint vs bare QPainter, us").arg(count), number(ours, 1),
+                      number(bare, 1), number(ours / bare), count == 1000 ? "<= 1.3" : "" };
+        figure("pinpass_us" + suffix, ours, "us");
+        figure("pinpass_ratio" + suffix, ours / bare, "ratio");
+    }
+    const double growth = numberIn(micro, "pinpass_ours_us_10000") / numberIn(micro, "pinpass_ours_us_1000");
+    const double bareGrowth = numberIn(micro, "pinpass_bare_us_10000") / numberIn(micro, "pinpass_bare_us_1000");
+    rows << Row { "pin pass growth, 1,000 to 10,000 pins", number(growth), number(bareGrowth), "", "<= 11" };
+    figure("pinpass_growth_10x", growth, "times");
+}
+
+void BenchDriver::composite()
+{
+    const QList<Results> results = runSideBySide({ { "composite", "ours" }, { "composite", "baseline" } }, false);
+    const Results ours = results.value(0);
+    const Results baseline = results.value(1);
+    const double ratio = numberIn(ours, "composite_cpu_ms") / numberIn(baseline, "composite_cpu_ms");
+    const double decodedMb = CompositeBench::Width * CompositeBench::Height * 4 / 1e6;
+
+    rows << Row { "composite 4000x3000, 20 pins: CPU ms", number(numberIn(ours, "composite_cpu_ms"), 0),
+                  number(numberIn(baseline, "composite_cpu_ms"), 0), number(ratio), "<= 1.15" };
+    rows << Row { "composite peak memory, MB", number(numberIn(ours, "composite_peak_mb"), 1),
+                  number(numberIn(baseline, "composite_peak_mb"), 1), "",
+                  QString("<= %1 (2.5 x %2)").arg(2.5 * decodedMb).arg(decodedMb) };
+    rows << Row { "composite GUI thread blocked, ms", number(numberIn(ours, "composite_block_ms"), 0),
+                  number(numberIn(baseline, "composite_block_ms"), 0), "", "" };
+    figure("composite_ratio", ratio, "ratio");
+    figure("composite_peak_mb", numberIn(ours, "composite_peak_mb"), "MB");
+    figure("composite_baseline_peak_mb", numberIn(baseline, "composite_peak_mb"), "MB");
+    figure("composite_gui_block_ms", numberIn(ours, "composite_block_ms"), "ms");
+}
+
+void BenchDriver::viewfinder(const QString &size, bool overlay)
+{
+    const QString seconds = QString::number(ViewfinderSeconds);
+    const QList<Results> results = runSideBySide(
+        { { "viewfinder", overlay ? "overlay" : "ours", size, seconds },
+          { "viewfinder", overlay ? "videooutput-overlay" : "videooutput", size, seconds } },
+        true);
+    const Results ours = results.value(0);
+    const Results baseline = results.value(1);
+    const double ratio = numberIn(ours, "cpu_ms_per_frame") / numberIn(baseline, "cpu_ms_per_frame");
+    const QString scene = overlay ? QString("overlay %1, %2 pins").arg(size).arg(50) : "viewfinder " + size;
+    const QString name = overlay ? "overlay_" : "viewfinder_";
+
+    rows << Row { scene + ": CPU ms per frame shown", number(numberIn(ours, "cpu_ms_per_frame")),
+                  number(numberIn(baseline, "cpu_ms_per_frame")), number(ratio), overlay ? "" : "<= 1.1" };
+    rows << Row { scene + QString(": frames dropped of %1 emitted").arg(ours.value("frames_emitted")),
+                  ours.value("frames_dropped"), baseline.value("frames_dropped"), "", "" };
+    figure(name + "cpu_ratio_" + size, ratio, "ratio");
+    figure(name + "dropped_ours_" + size, numberIn(ours, "frames_dropped"), "frames");
+    figure(name + "dropped_videooutput_" + size, numberIn(baseline, "frames_dropped"), "frames");
+    const QString renderer = ours.value("render_loop") + " render loop, " + ours.value("renderer");
+    if (!notes.contains(renderer))
+        notes << renderer;
+}
+
+void BenchDriver::figure(const QString &name, double value, const QString &unit)
+{
+    figures << QString("figure %1 %2 %3").arg(name, QString::number(value, 'g', 4), unit);
+}
+
+void BenchDriver::print() const
+{
+    std::printf("\nSkyglass benchmarks, %d cores. Viewfinder scenes under Xvfb: %s.\n"
+                "Baselines: QtMultimedia Camera + VideoOutput (viewfinder), bare QPainter (pin pass),\n"
+                "memcpy (frame copy), QImage decode + encode (composite).\n\n",
+                QThread::idealThreadCount(), qPrintable(notes.join("; ")));
+    std::printf("| %-58s | %10s | %10s | %6s | %-18s |\n", "measurement", "Skyglass", "baseline", "ratio", "target");
+    std::printf("|%s|%s|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(12, '-').constData(),
+                QByteArray(12, '-').constData(), QByteArray(8, '-').constData(), QByteArray(20, '-').constData());
+    for (const Row &row : rows) {
+        std::printf("| %-58s | %10s | %10s | %6s | %-18s |\n", qPrintable(row.what), qPrintable(row.ours),
+                    qPrintable(row.baseline), qPrintable(row.ratio), qPrintable(row.target));
+    }
+    std::printf("\n");
+    for (const QString &line : figures)
+        std::printf("%s\n", qPrintable(line));
+}

@@ -1,0 +1,39 @@
+#include "benchdriver.h"
+#include "compositebench.h"
+#include "framecopybench.h"
+#include "pinpassbench.h"
+#include "viewfinderbench.h"
+
+#include <QGuiApplication>
+
+/*
+ * skyglass-bench                          runs everything, prints the table and figures
+ * skyglass-bench micro                    frame copy and pin pass
+ * skyglass-bench composite ours|baseline
+ * skyglass-bench viewfinder <scene> <WIDTHxHEIGHT> <seconds>
+ */
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    const QString mode = arguments.value(0);
+
+    if (mode.isEmpty())
+        return BenchDriver().run();
+    if (mode == "micro") {
+        FrameCopyBench(QSize(640, 480)).run();
+        for (const int count : { 10, 100, 1000, 10000 })
+            PinPassBench(count).run();
+        return 0;
+    }
+    if (mode == "composite" && arguments.size() == 2)
+        return CompositeBench(arguments.at(1)).run();
+    if (mode == "viewfinder" && arguments.size() == 4) {
+        const QStringList size = arguments.at(2).split('x');
+        return ViewfinderBench(arguments.at(1), QSize(size.value(0).toInt(), size.value(1).toInt()),
+                               arguments.at(3).toInt())
+            .run();
+    }
+    qWarning("usage: skyglass-bench [micro | composite ours|baseline | viewfinder <scene> <WxH> <seconds>]");
+    return 2;
+}

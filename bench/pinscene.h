@@ -1,0 +1,62 @@
+#ifndef PINSCENE_H
+#define PINSCENE_H
+
+#include <QGeoCoordinate>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+class SkyglassCameraModel;
+
+/*
+ * A set of pins that all lie in the overlay's bearing window, seen from a
+ * fixed observer looking north: spread over 70 degrees left and right, from
+ * a few hundred metres to tens of kilometres away, with colour names,
+ * hexadecimal colours and a few icon files (PNG, in a folder of its own).
+ *
+ * boxes() is the same picture without the library: each pin's box, square,
+ * icon and label where the overlay draws them, for baselines that paint
+ * with bare QPainter calls or QML items.
+ */
+class PinScene
+{
+public:
+    struct Box {
+        QRect box;
+        QRect square;
+        QString colour;
+        int icon;     // index into icons()
+        QString label;
+    };
+
+    explicit PinScene(int count);
+
+    static QGeoCoordinate observer();
+    static constexpr qreal Heading = 0;
+
+    // Fills an empty model with the pins, in row order.
+    void fill(SkyglassCameraModel *model) const;
+    const QList<Box> &boxes() const { return pinBoxes; }
+    const QList<QImage> &icons() const { return iconImages; }
+    // The boxes as maps for a QML Repeater: x, y, colour, icon (file URL), label.
+    QVariantList boxMaps() const;
+
+private:
+    struct Pin {
+        QGeoCoordinate where;
+        QString message;
+        QString colour;
+        int icon;
+    };
+
+    QTemporaryDir iconFolder;
+    QStringList iconFiles;
+    QList<QImage> iconImages;
+    QList<Pin> pins;
+    QList<Box> pinBoxes;
+};
+
+#endif
