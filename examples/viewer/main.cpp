@@ -1,0 +1,118 @@
+#include "devicestatus.h"
+#include "geojsonpins.h"
+#include "headlessrun.h"
+#include "viewer.h"
+#include "vieweroptions.h"
+
+#include <simulateddevice.h>
+#include <skyglasscamera.h>
+
+#include <QCameraInfo>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+void complain(const QString &message)
+{
+    QTextStream(stderr) << "skyglass-viewer: " << message << Qt::endl;
+}
+
+// The installed layout next to the binary, else the build tree.
+QString folder(const char *fromInstalledBinary, const char *inBuildTree)
+{
+    const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(fromInstalledBinary);
+    return QDir::cleanPath(QFileInfo::exists(installed) ? installed : QString(inBuildTree));
+}
+
+// Qt's camera backend on Linux offers the V4L2 devices, /dev/video*. Qt
+// itself cannot be asked first: it lists the cameras once per process, and
+// the simulator's plugins would not be in that list when added afterwards.
+bool hasCamera()
+{
+    return !QDir("/dev", "video*", QDir::Name, QDir::System).entryList().isEmpty();
+}
+
+bool useSimulator(ViewerOptions::Simulation simulation)
+{
+    switch (simulation) {
+    case ViewerOptions::Simulation::Always:
+        return true;
+    case ViewerOptions::Simulation::Never:
+        return false;
+    case ViewerOptions::Simulation::WhenNoCamera:
+        break;
+    }
+    return !hasCamera();
+}
+
+void startSimulator(const ViewerOptions &options)
+{
+    // Before anything asks Qt for a camera, compass or position: Qt loads
+    // each kind of plugin once, from the library paths known at that time.
+    QCoreApplication::addLibraryPath(folder(SKYGLASS_VIEWER_SIMULATOR_INSTALLED, SKYGLASS_VIEWER_SIMULATOR_BUILD));
+    SimulatedDevice *device = SimulatedDevice::instance();
+    device->setPosition(options.position);
+    device->setHeading(options.heading);
+    device->setHeadingSweep(options.sweep);
+    if (!options.nmeaFile.isEmpty())
+        device->setNmeaLog(options.nmeaFile);
+}
+
+bool isCamera(const QString &name)
+{
+    const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
+    return std::any_of(cameras.begin(), cameras.end(),
+                       [&name](const QCameraInfo &camera) { return camera.deviceName() == name; });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName("skyglass-viewer");
+
+    ViewerOptions options;
+    if (options.parse(QCoreApplication::arguments()) == ViewerOptions::Outcome::Exit)
+        return options.exitCode();
+    GeoJsonPins pins;
+    if (!pins.read(options.pinsFile)) {
+        complain(pins.errorString());
+        return 2;
+    }
+
+    const bool simulated = useSimulator(options.simulation);
+    if (simulated)
+        startSimulator(options);
+    else if (!options.simulatorOptionsGiven.isEmpty())
+        complain(options.simulatorOptionsGiven.join(", ") + " only steer the simulated device; ignored");
+    if (!options.device.isEmpty() && !isCamera(options.device)) {
+        complain("there is no camera " + options.device);
+        return 2;
+    }
+
+    Viewer viewer(pins.pins(), options.device, simulated, options.distance);
+    qmlRegisterSingletonInstance("SkyglassViewer", 1, 0, "Viewer", &viewer);
+    qmlRegisterType<DeviceStatus>("SkyglassViewer", 1, 0, "DeviceStatus");
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(folder(SKYGLASS_VIEWER_QML_INSTALLED, SKYGLASS_VIEWER_QML_BUILD));
+    engine.load(QUrl("qrc:/main.qml"));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *camera = window ? window->findChild<SkyglassCamera *>() : nullptr;
+    if (!camera)
+        return 1;
+
+    HeadlessRun run(window, camera, &viewer);
+    run.setScreenshotFile(options.screenshotFile);
+    run.setCapture(options.capture);
+    run.start(options.quitAfterMs);
+    return QGuiApplication::exec();
+}

@@ -1,0 +1,131 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
+import Skyglass 1.0
+import SkyglassViewer 1.0
+
+// The pins are drawn at fixed pixels for a 640 x 480 view, so the window
+// has that size.
+Window {
+    id: window
+    width: 640
+    height: 480
+    visible: true
+    title: qsTr("Skyglass viewer")
+    color: "black"
+
+    readonly property int distanceLimit: Viewer.distanceLimits[Math.round(limitSlider.value)]
+
+    function metres(distance) {
+        return distance >= 1000 ? (distance / 1000) + " km" : distance + " m"
+    }
+
+    SkyglassCameraModel {
+        id: pins
+    }
+
+    SkyglassCamera {
+        id: camera
+        anchors.fill: parent
+        model: pins
+        distance: window.distanceLimit
+        focus: true
+
+        Keys.onSpacePressed: captureImage()
+        Keys.onLeftPressed: Viewer.turn(-5)
+        Keys.onRightPressed: Viewer.turn(5)
+        Keys.onUpPressed: limitSlider.increase()
+        Keys.onDownPressed: limitSlider.decrease()
+
+        onImageSaved: {
+            savedLabel.text = qsTr("Saved %1").arg(fileName)
+            Viewer.reportSaved("picture", fileName)
+        }
+
+        Component.onCompleted: {
+            for (const pin of Viewer.pins)
+                pins.append(pin)
+            if (Viewer.device !== "")
+                start(Viewer.device)
+            else if (availableDevices.length > 0)
+                start(availableDevices[0])
+            else
+                console.warn("skyglass-viewer: no camera found; try --simulate")
+        }
+    }
+
+    DeviceStatus {
+        id: status
+        model: pins
+        distance: window.distanceLimit
+    }
+
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: statusLine.implicitHeight + 6
+        color: "#a0000000"
+
+        Text {
+            id: statusLine
+            anchors { left: parent.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
+            color: "white"
+            font.pixelSize: 12
+            text: {
+                const where = status.hasFix
+                    ? status.latitude.toFixed(4) + ", " + status.longitude.toFixed(4)
+                    : qsTr("no fix")
+                return qsTr("heading %1°   %2   %3 of %4 pins drawn%5")
+                    .arg(status.heading.toFixed(0)).arg(where).arg(status.pinsInView).arg(pins.rowCount())
+                    .arg(Viewer.simulated ? qsTr("   (simulated device)") : "")
+            }
+        }
+    }
+
+    Text {
+        id: savedLabel
+        anchors { left: parent.left; right: parent.right; bottom: controls.top; margins: 6 }
+        color: "white"
+        style: Text.Outline
+        font.pixelSize: 12
+        elide: Text.ElideMiddle
+    }
+
+    Rectangle {
+        id: controls
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 48
+        color: "#a0000000"
+
+        Row {
+            anchors { fill: parent; margins: 4 }
+            spacing: 12
+
+            Button {
+                text: qsTr("Capture")
+                focusPolicy: Qt.NoFocus
+                onClicked: camera.captureImage()
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                color: "white"
+                text: qsTr("Distance limit")
+            }
+            Slider {
+                id: limitSlider
+                anchors.verticalCenter: parent.verticalCenter
+                width: 220
+                from: 0
+                to: Viewer.distanceLimits.length - 1
+                stepSize: 1
+                snapMode: Slider.SnapAlways
+                value: Viewer.initialDistanceIndex
+                focusPolicy: Qt.NoFocus
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                color: "white"
+                text: window.distanceLimit === -1 ? qsTr("none") : window.metres(window.distanceLimit)
+            }
+        }
+    }
+}

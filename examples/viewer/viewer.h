@@ -1,0 +1,48 @@
+#ifndef VIEWER_H
+#define VIEWER_H
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+/*
+ * The viewer's side of main.qml, as the singleton Viewer: the pins to show,
+ * the camera to start, the distance limits the slider offers, and turning
+ * the simulated device.
+ */
+class Viewer : public QObject
+{
+    Q_OBJECT
+    //! Maps for SkyglassCameraModel::append().
+    Q_PROPERTY(QVariantList pins READ pins CONSTANT)
+    //! Empty: the first camera of availableDevices.
+    Q_PROPERTY(QString device READ device CONSTANT)
+    Q_PROPERTY(bool simulated READ isSimulated CONSTANT)
+    //! Metres, ascending, -1 (no limit) last; the slider's steps.
+    Q_PROPERTY(QVariantList distanceLimits READ distanceLimits CONSTANT)
+    //! Where in distanceLimits the slider starts.
+    Q_PROPERTY(int initialDistanceIndex READ initialDistanceIndex CONSTANT)
+
+public:
+    Viewer(QVariantList pins, QString device, bool simulated, int initialDistance, QObject *parent = nullptr);
+
+    QVariantList pins() const { return m_pins; }
+    QString device() const { return m_device; }
+    bool isSimulated() const { return m_simulated; }
+    QVariantList distanceLimits() const { return m_distanceLimits; }
+    int initialDistanceIndex() const { return m_initialDistanceIndex; }
+
+    //! Turns the simulated heading clockwise by `degrees`; does nothing on a real device.
+    Q_INVOKABLE void turn(qreal degrees);
+    //! Prints where a picture or screenshot went.
+    Q_INVOKABLE void reportSaved(const QString &what, const QString &fileName);
+
+private:
+    QVariantList m_pins;
+    QString m_device;
+    bool m_simulated = false;
+    QVariantList m_distanceLimits;
+    int m_initialDistanceIndex = 0;
+};
+
+#endif

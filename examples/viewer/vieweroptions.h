@@ -1,0 +1,46 @@
+#ifndef VIEWEROPTIONS_H
+#define VIEWEROPTIONS_H
+
+#include <QGeoCoordinate>
+#include <QString>
+#include <QStringList>
+
+/*
+ * The viewer's command line. Values are checked here, so the rest of the
+ * viewer only sees usable ones.
+ */
+class ViewerOptions
+{
+public:
+    enum class Simulation { WhenNoCamera, Always, Never };
+
+    enum class Outcome { Run, Exit };
+
+    // Run: the options are usable. Exit: --help was printed or an error was
+    // written; exitCode() tells which.
+    Outcome parse(const QStringList &arguments);
+    int exitCode() const { return m_exitCode; }
+
+    QString pinsFile = ":/sample/paris.geojson";
+    QString device;                    // empty: the first camera listed
+    Simulation simulation = Simulation::WhenNoCamera;
+    // The sample's viewpoint: the roof terrace of Tour Montparnasse, looking
+    // north over Paris, with north just right of the picture's centre.
+    QGeoCoordinate position { 48.8421, 2.3219 };
+    qreal heading = 350;
+    qreal sweep = 0;
+    QString nmeaFile;
+    int distance = -1;
+    QString screenshotFile;
+    bool capture = false;
+    int quitAfterMs = -1;              // negative: run until the window closes
+    // The simulator's settings that were given on the command line.
+    QStringList simulatorOptionsGiven;
+
+private:
+    Outcome fail(const QString &message);
+
+    int m_exitCode = 0;
+};
+
+#endif

@@ -1,0 +1,149 @@
+#include <geojsonpins.h>
+
+#include <QColor>
+#include <QDir>
+#include <QGeoCoordinate>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+const QGeoCoordinate Viewpoint(48.8421, 2.3219);
+constexpr double Heading = 350;
+
+struct PredictedPin {
+    QString title;
+    int x;   // of the pin's line
+    int top; // of its box
+    QColor colour;
+};
+
+// Where the overlay draws each pin of the sample: less than 80 degrees from
+// the heading, straight ahead at x = 320, 4 pixels per degree to the right,
+// row r's box 50 pixels high from y = 75 + 20 r.
+QList<PredictedPin> predictedPins(const QVariantList &pins)
+{
+    QList<PredictedPin> predicted;
+    for (int row = 0; row < pins.size(); ++row) {
+        const QVariantMap pin = pins.at(row).toMap();
+        // Pins keep their coordinates as 32-bit floats.
+        const QGeoCoordinate where(pin.value("latitude").toFloat(), pin.value("longitude").toFloat());
+        const double offset = std::remainder(Viewpoint.azimuthTo(where) - Heading, 360.0);
+        if (offset > -80 && offset < 80)
+            predicted.append({ pin.value("message").toString(), int(320 + 4 * offset), 75 + 20 * row,
+                               QColor(pin.value("infoBox").toString()) });
+    }
+    return predicted;
+}
+
+// The path the viewer printed after "<what>: ", or empty.
+QString printedPath(const QString &output, const QString &what)
+{
+    const QRegularExpression line("^" + what + ": (.+)$", QRegularExpression::MultilineOption);
+    return line.match(output).captured(1);
+}
+
+} // namespace
+
+// The viewer as a user starts it: the bundled sample on the simulated device,
+// headless, with a screenshot and one composite picture.
+class TestViewerRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void files();
+    void pinsInView();
+    void pinBox_data();
+    void pinBox();
+
+private:
+    QTemporaryDir home;
+    QString screenshotFile;
+    QString pictureFile;
+    QImage screenshot;
+    QList<PredictedPin> predicted;
+};
+
+void TestViewerRun::initTestCase()
+{
+    QVERIFY(home.isValid());
+    QProcess viewer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The composite goes to the pictures folder under HOME, never the real one.
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    viewer.setProcessEnvironment(environment);
+    viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    viewer.start(VIEWER, { "--simulate", "--position", "48.8421,2.3219", "--heading", "350", "--screenshot",
+                           home.filePath("screenshot.png"), "--capture", "--quit-after", "120" });
+    QVERIFY(viewer.waitForFinished(150000));
+    QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(viewer.exitCode(), 0);
+
+    const QString output = QString::fromLocal8Bit(viewer.readAllStandardOutput());
+    screenshotFile = printedPath(output, "screenshot");
+    pictureFile = printedPath(output, "picture");
+    QVERIFY2(!screenshotFile.isEmpty() && !pictureFile.isEmpty(), qPrintable(output));
+    screenshot = QImage(screenshotFile);
+
+    GeoJsonPins sample;
+    QVERIFY(sample.read(SAMPLE));
+    predicted = predictedPins(sample.pins());
+}
+
+void TestViewerRun::files()
+{
+    QCOMPARE(screenshotFile, home.filePath("screenshot.png"));
+    QCOMPARE(screenshot.size(), QSize(640, 480));
+    QVERIFY2(pictureFile.startsWith(home.filePath("Pictures/skyglass-")), qPrintable(pictureFile));
+    QVERIFY(!QImage(pictureFile, "JPEG").isNull());
+}
+
+void TestViewerRun::pinsInView()
+{
+    // The sample's viewpoint sees several of its pins, not all.
+    GeoJsonPins sample;
+    QVERIFY(sample.read(SAMPLE));
+    QVERIFY2(predicted.size() >= 3 && predicted.size() < sample.pins().size(),
+             qPrintable(QString::number(predicted.size())));
+}
+
+void TestViewerRun::pinBox_data()
+{
+    QTest::addColumn<int>("x");   // of the pin's line
+    QTest::addColumn<int>("top"); // of its box
+    QTest::addColumn<QColor>("colour");
+    for (const PredictedPin &pin : qAsConst(predicted)) {
+        // A box cut by the window's edge cannot be checked at its corner.
+        if (pin.x - 100 >= 0)
+            QTest::newRow(qPrintable(pin.title)) << pin.x << pin.top << pin.colour;
+    }
+}
+
+void TestViewerRun::pinBox()
+{
+    QFETCH(int, x);
+    QFETCH(int, top);
+    QFETCH(QColor, colour);
+    // The colour square's top left corner, where the box starts: the icon
+    // leaves a margin inside it, and later rows' boxes start 20 pixels lower.
+    const int left = x - 100;
+    const auto isSquare = [&](int px, int py) {
+        const QColor seen = screenshot.pixelColor(px, py);
+        return std::abs(seen.red() - colour.red()) <= 3 && std::abs(seen.green() - colour.green()) <= 3
+            && std::abs(seen.blue() - colour.blue()) <= 3;
+    };
+    QVERIFY2(isSquare(left + 2, top + 2), qPrintable(screenshot.pixelColor(left + 2, top + 2).name()));
+    QVERIFY(!isSquare(left - 3, top + 2));
+    QVERIFY(!isSquare(left + 2, top - 3));
+}
+
+QTEST_GUILESS_MAIN(TestViewerRun)
+#include "tst_viewerrun.moc"
