@@ -210,6 +210,11 @@ bool QNativeCamera::updateFrame(const QVideoFrame &frame)
         qDebug() << "Lenswork::updateFrame: Invalid frame";
         return false;
     }
+    // The surface offers ARGB32 only. A frame in any other format has bytes
+    // the picture cannot take, and mapping some (planar ones a row high)
+    // divides by zero inside QVideoFrame::map: it is dropped untouched.
+    if (frame.pixelFormat() != QVideoFrame::Format_ARGB32)
+        return true;
     if (paintedFrames != acceptedFrames)
         return true;
     acceptedFrames = paintedFrames + 1;

@@ -1,0 +1,75 @@
+// The bytes of a captured picture, as the capture control hands them to the
+// overlay item. Whatever they hold, the pictures folder afterwards holds
+// either nothing or exactly the one file the item reported, and that file
+// decodes: no partial picture, no stray temporary file.
+#include "aimedcamera.h"
+#include "fuzzing.h"
+
+#include <skyglasscameramodel.h>
+
+#include <QDir>
+#include <QImage>
+#include <QVideoFrame>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+struct Capture
+{
+    Capture()
+    {
+        // A pin straight ahead, so that every decoded picture is drawn on.
+        model.append({{QStringLiteral("latitude"), 0}, {QStringLiteral("longitude"), 0.01},
+                      {QStringLiteral("message"), QStringLiteral("East")},
+                      {QStringLiteral("infoBox"), QStringLiteral("red")}});
+        camera.setModel(&model);
+        camera.aim(90, QGeoCoordinate(0, 0));
+        QObject::connect(&camera, &QNativeCamera::imageSaved, [this](const QString &fileName) { saved << fileName; });
+    }
+
+    SkyglassCameraModel model;
+    AimedCamera camera;
+    QStringList saved;
+};
+
+QVideoFrame jpegFrame(const uint8_t *data, size_t size)
+{
+    QVideoFrame frame(int(size), QSize(1, 1), int(size), QVideoFrame::Format_Jpeg);
+    if (frame.map(QAbstractVideoBuffer::WriteOnly)) {
+        std::copy(data, data + size, frame.bits());
+        frame.unmap();
+    }
+    return frame;
+}
+
+void check(bool condition, const char *what)
+{
+    if (!condition) {
+        fprintf(stderr, "capture: %s\n", what);
+        abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // Lives as long as the application, which is never destroyed either.
+    static Capture &capture = *new Capture;
+    capture.saved.clear();
+    capture.camera.imageAvailable(1, jpegFrame(data, size));
+
+    QDir folder(Fuzzing::pictures());
+    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    check(capture.saved.size() <= 1, "more than one picture reported");
+    check(files.size() == capture.saved.size(), "a file that was not reported");
+    if (!capture.saved.isEmpty()) {
+        const QString fileName = capture.saved.first();
+        check(folder.filePath(files.first()) == fileName, "the reported file is not the one written");
+        check(!QImage(fileName).isNull(), "the written picture does not decode");
+        folder.remove(fileName);
+    }
+    return 0;
+}
