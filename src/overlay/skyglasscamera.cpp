@@ -4,11 +4,32 @@
 #include "pinpainter_p.h"
 #include "skyglasscameramodel.h"
 
+#include <QBuffer>
 #include <QCameraImageCapture>
 #include <QDateTime>
 #include <QDebug>
 #include <QGeoPositionInfoSource>
+#include <QImageReader>
 #include <QPainter>
+
+namespace {
+
+// A corrupt picture can claim 65535 pixels each way in a header of a few
+// bytes, and decoding it would ask for gigabytes: the header is read first.
+constexpr qint64 LargestPicture = 128 * 1024 * 1024; // pixels, 512 MB as RGB32
+
+QImage decodePicture(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, "JPEG");
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > LargestPicture)
+        return {};
+    return reader.read();
+}
+
+} // namespace
 
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
@@ -85,7 +106,8 @@ void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
 {
     QImage picture;
     if (frame.map(QAbstractVideoBuffer::ReadOnly)) {
-        picture = QImage::fromData(frame.bits(), frame.mappedBytes(), "JPEG");
+        picture = decodePicture(QByteArray::fromRawData(reinterpret_cast<const char *>(frame.bits()),
+                                                        frame.mappedBytes()));
         frame.unmap();
     } else {
         qDebug() << "Error during mapping";
