@@ -1,12 +1,12 @@
 #include "pinpainter_p.h"
 
+#include "iconcache_p.h"
 #include "skyglasscameraitem.h"
 #include "skyglasscameramodel.h"
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -19,8 +19,6 @@ constexpr int FirstRowLine = 77;
 constexpr int RowSpacing = 20;
 constexpr float HalfWindow = 80;         // degrees left and right of the heading
 constexpr int MetresPerKilometreShown = 999;
-// Icons come from data feeds: an absurd header must not cost a huge decode.
-constexpr int LargestIcon = 4096;
 
 const QColor BoxColour(70, 70, 70);
 const QColor DefaultSquareColour(30, 170, 30);
@@ -40,18 +38,11 @@ QString distanceText(float metres)
     return QString::number(wholeMetres) + QStringLiteral(" m");
 }
 
-QImage readIcon(const QString &fileName)
-{
-    QImageReader reader(fileName);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > LargestIcon || size.height() > LargestIcon)
-        return {};
-    return reader.read();
-}
-
 QColor squareColour(const QString &name)
 {
-    return QColor::isValidColor(name) ? QColor(name) : DefaultSquareColour;
+    // One parse: an invalid colour is just what isValidColor() rejects.
+    const QColor named(name);
+    return named.isValid() ? named : DefaultSquareColour;
 }
 
 } // namespace
@@ -103,7 +94,7 @@ void PinPainter::drawPin(QPainter *painter, const SkyglassCameraItem &pin, int r
     painter->drawRect(square);
 
     if (!pin.source().isEmpty()) {
-        const QImage icon = readIcon(pin.source());
+        const QImage icon = IconCache::instance().icon(pin.source());
         if (!icon.isNull())
             painter->drawImage(square, icon);
     }

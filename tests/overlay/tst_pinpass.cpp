@@ -110,6 +110,7 @@ private Q_SLOTS:
     void squareColour();
     void icons_data();
     void icons();
+    void iconReplacedOnDisk();
     void nothingWithoutAFix();
     void invalidPinsAreSkipped();
     void destroyedModelCountsAsNone();
@@ -374,6 +375,28 @@ void TestPinPass::icons()
     QCOMPARE(near(image.pixel(221, rowLine(0) - 1), Qt::yellow), shown);
     QCOMPARE(near(image.pixel(268, rowLine(0) + 46), Qt::yellow), shown);
     QCOMPARE(near(image.pixel(245, rowLine(0) + 23), Qt::blue), !shown);
+}
+
+void TestPinPass::iconReplacedOnDisk()
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("icon.png"));
+    QImage icon(10, 10, QImage::Format_RGB32);
+    icon.fill(Qt::yellow);
+    QVERIFY(icon.save(fileName, "PNG"));
+
+    SkyglassCameraItem *pin = pinAt(East, QStringLiteral("blue"));
+    pin->setSource(fileName);
+    model->appendRow(pin);
+    turnTo(90);
+    QVERIFY(near(camera->painted().pixel(245, rowLine(0) + 23), Qt::yellow));
+
+    // Decoded icons are kept between paints, but a changed file shows up.
+    icon.fill(Qt::cyan);
+    QVERIFY(icon.save(fileName, "PNG"));
+    QTRY_VERIFY(near(camera->painted().pixel(245, rowLine(0) + 23), Qt::cyan));
+    QVERIFY(QFile::remove(fileName));
+    QTRY_VERIFY(near(camera->painted().pixel(245, rowLine(0) + 23), Qt::blue));
 }
 
 void TestPinPass::nothingWithoutAFix()
