@@ -124,7 +124,7 @@ Window {
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 color: "white"
-                text: window.distanceLimit === -1 ? qsTr("none") : window.metres(window.distanceLimit)
+                text: window.distanceLimit === -1 ? qsTr("no limit") : window.metres(window.distanceLimit)
             }
         }
     }

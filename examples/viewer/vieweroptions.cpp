@@ -8,6 +8,27 @@
 
 namespace {
 
+const char Description[] =
+    "Shows the camera view with the pins of a GeoJSON file over it.\n"
+    "Keys: space captures, left/right turn the simulated heading, up/down change the distance limit.";
+
+const QList<QCommandLineOption> Options = {
+    { "pins", "GeoJSON FeatureCollection of Point features (default: the bundled sample of Paris landmarks).",
+      "FILE" },
+    { "device", "Camera to start (default: the first one listed).", "NAME" },
+    { "simulate", "Use the simulated device (default when no camera is present)." },
+    { "no-simulate", "Use the real camera, compass and positioning only." },
+    { "position", "Simulated position (default: 48.8421,2.3219, on Tour Montparnasse).", "LAT,LON" },
+    { "heading", "Simulated compass heading (default: 350).", "DEG" },
+    { "sweep", "Turn the simulated heading by this many degrees per second.", "DEG_PER_S" },
+    { "nmea", "Replay an NMEA log as the simulated position.", "FILE" },
+    { "distance", "Draw only pins nearer than this (default: -1, no limit).", "METRES" },
+    { "screenshot", "Save a PNG of the window once the camera runs.", "FILE" },
+    { "capture", "Take one picture with the pins drawn in once the camera runs." },
+    { "quit-after", "Quit once the screenshot and picture asked for are saved, or after this many seconds, "
+                    "failing if they are not.", "SECONDS" },
+};
+
 bool toFinite(const QString &text, qreal *value)
 {
     bool ok = false;
@@ -30,79 +51,69 @@ QGeoCoordinate toCoordinate(const QString &text)
 ViewerOptions::Outcome ViewerOptions::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Shows the camera view with the pins of a GeoJSON file over it.\n"
-        "Keys: space captures, left/right turn the simulated heading, up/down change the distance limit.");
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption pins("pins", "GeoJSON FeatureCollection of Point features (default: the bundled sample "
-                                  "of Paris landmarks).", "FILE");
-    const QCommandLineOption deviceOption("device", "Camera to start (default: the first one listed).", "NAME");
-    const QCommandLineOption simulate("simulate", "Use the simulated device (default when no camera is present).");
-    const QCommandLineOption noSimulate("no-simulate", "Use the real camera, compass and positioning only.");
-    const QCommandLineOption positionOption("position", "Simulated position (default: 48.8421,2.3219, on Tour "
-                                            "Montparnasse).", "LAT,LON");
-    const QCommandLineOption headingOption("heading", "Simulated compass heading (default: 350).", "DEG");
-    const QCommandLineOption sweepOption("sweep", "Turn the simulated heading by this many degrees per second.",
-                                         "DEG_PER_S");
-    const QCommandLineOption nmea("nmea", "Replay an NMEA log as the simulated position.", "FILE");
-    const QCommandLineOption distanceOption("distance", "Draw only pins nearer than this (default: -1, no limit).",
-                                            "METRES");
-    const QCommandLineOption screenshot("screenshot", "Save a PNG of the window once the camera runs.", "FILE");
-    const QCommandLineOption captureOption("capture", "Take one picture with the pins drawn in once the camera runs.");
-    const QCommandLineOption quitAfter("quit-after", "Quit once the screenshot and picture asked for "
-                                       "are saved, or after this many seconds, failing if they are not.", "SECONDS");
-    parser.addOptions({ pins, deviceOption, simulate, noSimulate, positionOption, headingOption, sweepOption, nmea,
-                        distanceOption, screenshot, captureOption, quitAfter });
-
+    parser.setApplicationDescription(Description);
+    parser.addHelpOption();
+    parser.addOptions(Options);
     if (!parser.parse(arguments))
         return fail(parser.errorText());
-    if (parser.isSet(help)) {
+    if (parser.isSet("help")) {
         QTextStream(stdout) << parser.helpText();
         m_exitCode = 0;
         return Outcome::Exit;
     }
     if (!parser.positionalArguments().isEmpty())
         return fail("unexpected argument " + parser.positionalArguments().first());
-    if (parser.isSet(simulate) && parser.isSet(noSimulate))
-        return fail("--simulate and --no-simulate exclude each other");
+    if (parser.isSet("pins"))
+        pinsFile = parser.value("pins");
+    device = parser.value("device");
+    QString error = readSimulator(parser);
+    if (error.isEmpty())
+        error = readView(parser);
+    return error.isEmpty() ? Outcome::Run : fail(error);
+}
 
-    if (parser.isSet(pins))
-        pinsFile = parser.value(pins);
-    device = parser.value(deviceOption);
-    if (parser.isSet(simulate))
+QString ViewerOptions::readSimulator(const QCommandLineParser &parser)
+{
+    if (parser.isSet("simulate") && parser.isSet("no-simulate"))
+        return "--simulate and --no-simulate exclude each other";
+    if (parser.isSet("simulate"))
         simulation = Simulation::Always;
-    else if (parser.isSet(noSimulate))
+    else if (parser.isSet("no-simulate"))
         simulation = Simulation::Never;
-    if (parser.isSet(positionOption)) {
-        position = toCoordinate(parser.value(positionOption));
+    for (const char *name : { "position", "heading", "sweep", "nmea" }) {
+        if (parser.isSet(name))
+            simulatorOptionsGiven.append(QString("--") + name);
+    }
+    if (parser.isSet("position")) {
+        position = toCoordinate(parser.value("position"));
         if (!position.isValid())
-            return fail("--position needs LAT,LON in degrees, not " + parser.value(positionOption));
+            return "--position needs LAT,LON in degrees, not " + parser.value("position");
     }
-    if (parser.isSet(headingOption) && !toFinite(parser.value(headingOption), &heading))
-        return fail("--heading needs degrees, not " + parser.value(headingOption));
-    if (parser.isSet(sweepOption) && !toFinite(parser.value(sweepOption), &sweep))
-        return fail("--sweep needs degrees per second, not " + parser.value(sweepOption));
-    nmeaFile = parser.value(nmea);
-    for (const QCommandLineOption &option : { positionOption, headingOption, sweepOption, nmea }) {
-        if (parser.isSet(option))
-            simulatorOptionsGiven.append("--" + option.names().first());
-    }
+    if (parser.isSet("heading") && !toFinite(parser.value("heading"), &heading))
+        return "--heading needs degrees, not " + parser.value("heading");
+    if (parser.isSet("sweep") && !toFinite(parser.value("sweep"), &sweep))
+        return "--sweep needs degrees per second, not " + parser.value("sweep");
+    nmeaFile = parser.value("nmea");
+    return {};
+}
 
-    if (parser.isSet(distanceOption)) {
+QString ViewerOptions::readView(const QCommandLineParser &parser)
+{
+    if (parser.isSet("distance")) {
         bool ok = false;
-        distance = parser.value(distanceOption).toInt(&ok);
+        distance = parser.value("distance").toInt(&ok);
         if (!ok || distance < -1)
-            return fail("--distance needs whole metres or -1, not " + parser.value(distanceOption));
+            return "--distance needs whole metres or -1, not " + parser.value("distance");
     }
-    screenshotFile = parser.value(screenshot);
-    capture = parser.isSet(captureOption);
-    if (parser.isSet(quitAfter)) {
+    screenshotFile = parser.value("screenshot");
+    capture = parser.isSet("capture");
+    if (parser.isSet("quit-after")) {
         qreal seconds = 0;
-        if (!toFinite(parser.value(quitAfter), &seconds) || seconds <= 0)
-            return fail("--quit-after needs a number of seconds, not " + parser.value(quitAfter));
+        if (!toFinite(parser.value("quit-after"), &seconds) || seconds <= 0)
+            return "--quit-after needs a number of seconds, not " + parser.value("quit-after");
         quitAfterMs = int(std::lround(std::min(seconds, 1e6) * 1000));
     }
-    return Outcome::Run;
+    return {};
 }
 
 ViewerOptions::Outcome ViewerOptions::fail(const QString &message)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QCommandLineParser;
+
 /*
  * The viewer's command line. Values are checked here, so the rest of the
  * viewer only sees usable ones.
@@ -38,6 +40,9 @@ public:
     QStringList simulatorOptionsGiven;
 
 private:
+    // Each returns an error message, or an empty string.
+    QString readSimulator(const QCommandLineParser &parser);
+    QString readView(const QCommandLineParser &parser);
     Outcome fail(const QString &message);
 
     int m_exitCode = 0;

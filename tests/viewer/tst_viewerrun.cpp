@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QGeoCoordinate>
 #include <QImage>
 #include <QProcess>
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void pinsInView();
     void pinBox_data();
     void pinBox();
+    void notJson();
 
 private:
     QTemporaryDir home;
@@ -143,6 +145,22 @@ void TestViewerRun::pinBox()
     QVERIFY2(isSquare(left + 2, top + 2), qPrintable(screenshot.pixelColor(left + 2, top + 2).name()));
     QVERIFY(!isSquare(left - 3, top + 2));
     QVERIFY(!isSquare(left + 2, top - 3));
+}
+
+void TestViewerRun::notJson()
+{
+    const QString fileName = home.filePath("pins.kml");
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<kml><Placemark/></kml>");
+    file.close();
+
+    QProcess viewer;
+    viewer.start(VIEWER, { "--simulate", "--pins", fileName, "--quit-after", "60" });
+    QVERIFY(viewer.waitForFinished(90000));
+    QCOMPARE(viewer.exitCode(), 2);
+    const QString errors = QString::fromLocal8Bit(viewer.readAllStandardError());
+    QVERIFY2(errors.contains("skyglass-viewer: " + fileName + " is not JSON: "), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestViewerRun)
