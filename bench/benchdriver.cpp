@@ -104,9 +104,14 @@ void BenchDriver::frameCopyAndPinPass()
 
 void BenchDriver::composite()
 {
-    const QList<Results> results = runSideBySide({ { "composite", "ours" }, { "composite", "baseline" } }, false);
-    const Results ours = results.value(0);
-    const Results baseline = results.value(1);
+    const Results both = runSideBySide({ { "composite" } }, false).value(0);
+    Results ours, baseline;
+    for (auto value = both.cbegin(); value != both.cend(); ++value) {
+        if (value.key().endsWith("_ours"))
+            ours.insert(value.key().chopped(5), value.value());
+        else if (value.key().endsWith("_baseline"))
+            baseline.insert(value.key().chopped(9), value.value());
+    }
     const double ratio = numberIn(ours, "composite_cpu_ms") / numberIn(baseline, "composite_cpu_ms");
     const double decodedMb = CompositeBench::Width * CompositeBench::Height * 4 / 1e6;
 

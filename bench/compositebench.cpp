@@ -80,11 +80,6 @@ Sample measure(const std::function<void()> &start, const std::function<bool()> &
 
 } // namespace
 
-CompositeBench::CompositeBench(const QString &variant)
-    : variant(variant)
-{
-}
-
 int CompositeBench::run()
 {
     const QByteArray jpeg = capturedJpeg();
@@ -101,34 +96,37 @@ int CompositeBench::run()
     QStringList saved;
     QObject::connect(&overlay, &QNativeCamera::imageSaved, [&saved](const QString &name) { saved << name; });
 
-    const bool ours = variant == "ours";
     const QString baselineFile = QDir(folder).filePath("baseline.jpg");
-    int expected = 0;
-    const auto start = [&] {
-        ++expected;
-        if (ours) {
-            overlay.imageAvailable(0, frame);
-        } else {
+    const QVector<std::function<void()>> variants {
+        [&] { overlay.imageAvailable(0, frame); },
+        [&] {
             QImage::fromData(jpeg, "JPEG").save(baselineFile, "jpeg", -1);
             saved << baselineFile;
-        }
+        },
     };
-    const auto done = [&] { return saved.size() == expected; };
+    const QStringList names { "ours", "baseline" };
 
-    QVector<double> cpu, block, peak;
-    for (int i = 0; i < Repeats; ++i) {
-        const Sample sample = measure(start, done);
-        if (!done())
-            return 1;
-        cpu << sample.cpu;
-        block << sample.blockMs;
-        peak << sample.peakBytes;
-        if (!QFile::remove(saved.last()))
-            return 1;
+    // The two alternate, the order reversed every other round.
+    QVector<QVector<double>> cpu(2), block(2), peak(2);
+    for (int round = 0; round < Repeats; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            const int variant = round % 2 ? 1 - i : i;
+            const int expected = saved.size() + 1;
+            const Sample sample = measure(variants.at(variant), [&] { return saved.size() == expected; });
+            if (saved.size() != expected || !QFile::remove(saved.last()))
+                return 1;
+            cpu[variant] << sample.cpu;
+            block[variant] << sample.blockMs;
+            peak[variant] << sample.peakBytes;
+        }
     }
-    BenchOutput::value("composite_cpu_ms", median(cpu) * 1000);
-    BenchOutput::value("composite_block_ms", median(block));
-    BenchOutput::value("composite_peak_mb", *std::max_element(peak.begin(), peak.end()) / 1e6);
+    for (int variant = 0; variant < 2; ++variant) {
+        const QString suffix = "_" + names.at(variant);
+        BenchOutput::value("composite_cpu_ms" + suffix, median(cpu.at(variant)) * 1000);
+        BenchOutput::value("composite_block_ms" + suffix, median(block.at(variant)));
+        BenchOutput::value("composite_peak_mb" + suffix,
+                           *std::max_element(peak.at(variant).begin(), peak.at(variant).end()) / 1e6);
+    }
     BenchOutput::value("jpeg_mb", jpeg.size() / 1e6);
     return 0;
 }

@@ -1,15 +1,12 @@
 #ifndef COMPOSITEBENCH_H
 #define COMPOSITEBENCH_H
 
-#include <QByteArray>
-#include <QString>
-
 /*
- * One composite capture of a 4000x3000 JPEG with 20 pins, through
- * SkyglassCamera::imageAvailable until imageSaved ("ours"), or the same bytes
- * decoded and encoded again into a file with QImage alone ("baseline"): CPU
- * time, peak memory above what the process held before, and how long the
- * call kept the GUI thread.
+ * Composite captures of a 4000x3000 JPEG with 20 pins, through
+ * SkyglassCamera::imageAvailable until imageSaved ("ours"), alternating with
+ * the same bytes decoded and encoded again into a file with QImage alone
+ * ("baseline"): CPU time, peak memory above what the process held before,
+ * and how long the call kept the GUI thread.
  */
 class CompositeBench
 {
@@ -18,11 +15,7 @@ public:
     static constexpr int Height = 3000;
     static constexpr int PinCount = 20;
 
-    explicit CompositeBench(const QString &variant);
     int run();
-
-private:
-    QString variant;
 };
 
 #endif

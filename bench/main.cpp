@@ -9,7 +9,7 @@
 /*
  * skyglass-bench                          runs everything, prints the table and figures
  * skyglass-bench micro                    frame copy and pin pass
- * skyglass-bench composite ours|baseline
+ * skyglass-bench composite               composite capture and its baseline
  * skyglass-bench viewfinder <scene> <WIDTHxHEIGHT> <seconds>
  */
 int main(int argc, char *argv[])
@@ -26,14 +26,14 @@ int main(int argc, char *argv[])
             PinPassBench(count).run();
         return 0;
     }
-    if (mode == "composite" && arguments.size() == 2)
-        return CompositeBench(arguments.at(1)).run();
+    if (mode == "composite")
+        return CompositeBench().run();
     if (mode == "viewfinder" && arguments.size() == 4) {
         const QStringList size = arguments.at(2).split('x');
         return ViewfinderBench(arguments.at(1), QSize(size.value(0).toInt(), size.value(1).toInt()),
                                arguments.at(3).toInt())
             .run();
     }
-    qWarning("usage: skyglass-bench [micro | composite ours|baseline | viewfinder <scene> <WxH> <seconds>]");
+    qWarning("usage: skyglass-bench [micro | composite | viewfinder <scene> <WxH> <seconds>]");
     return 2;
 }
