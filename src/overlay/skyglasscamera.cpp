@@ -12,6 +12,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 // A corrupt picture can claim 65535 pixels each way in a header of a few
@@ -112,12 +114,12 @@ void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
     } else {
         qDebug() << "Error during mapping";
     }
-    saveComposite(picture);
+    // Moved: a second reference would make the painter copy all of its pixels.
+    saveComposite(std::move(picture));
 }
 
-void SkyglassCamera::saveComposite(const QImage &decoded)
+void SkyglassCamera::saveComposite(QImage picture)
 {
-    QImage picture = decoded;
     if (!picture.isNull()) {
         // Grey JPEGs decode to a format QPainter cannot draw on.
         if (picture.format() != QImage::Format_RGB32)

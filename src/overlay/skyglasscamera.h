@@ -67,7 +67,7 @@ protected:
 
 private:
     void startPositionUpdates();
-    void saveComposite(const QImage &picture);
+    void saveComposite(QImage picture);
 
     int distanceLimit = -1;
     QPointer<SkyglassCameraModel> model;
