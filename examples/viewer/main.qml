@@ -54,11 +54,7 @@ Window {
         }
     }
 
-    DeviceStatus {
-        id: status
-        model: pins
-        distance: window.distanceLimit
-    }
+    DeviceStatus { id: status }
 
     Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top }
@@ -75,7 +71,7 @@ Window {
                     ? status.latitude.toFixed(4) + ", " + status.longitude.toFixed(4)
                     : qsTr("no fix")
                 return qsTr("heading %1°   %2   %3 of %4 pins drawn%5")
-                    .arg(status.heading.toFixed(0)).arg(where).arg(status.pinsInView).arg(pins.rowCount())
+                    .arg(status.heading.toFixed(0)).arg(where).arg(camera.pinsDrawn).arg(pins.rowCount())
                     .arg(Viewer.simulated ? qsTr("   (simulated device)") : "")
             }
         }

@@ -54,31 +54,33 @@ PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distan
 {
 }
 
-void PinPainter::draw(QPainter *painter, const SkyglassCameraModel *model) const
+int PinPainter::draw(QPainter *painter, const SkyglassCameraModel *model) const
 {
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (!model)
-        return;
+        return 0;
     const int rows = model->rowCount();
     painter->setFont(QFont(QStringLiteral("Arial"), 5));
     // Without a fix every bearing and distance would be made up.
     if (!observer.isValid())
-        return;
+        return 0;
+    int drawn = 0;
     for (int row = 0; row < rows; ++row) {
         if (const SkyglassCameraItem *pin = model->at(row))
-            drawPin(painter, *pin, FirstRowLine + RowSpacing * row);
+            drawn += drawPin(painter, *pin, FirstRowLine + RowSpacing * row);
     }
+    return drawn;
 }
 
-void PinPainter::drawPin(QPainter *painter, const SkyglassCameraItem &pin, int rowLine) const
+bool PinPainter::drawPin(QPainter *painter, const SkyglassCameraItem &pin, int rowLine) const
 {
     if (!QGeoCoordinate(pin.latitude(), pin.longitude()).isValid())
-        return;
+        return false;
     const SkyglassCameraItem::RelativePosition where = pin.relativePosition(observer, heading);
     const float offset = reduced(where.bearingOffset);
     // Same as truncating the offset and keeping -79..79; NaN fails too.
     if (!(offset > -HalfWindow && offset < HalfWindow) || !isWithinLimit(where.distance))
-        return;
+        return false;
 
     const int x = int(offset * PixelsPerDegree + AheadX);
     const QRect box(x - 100, rowLine - 2, 200, 50);
@@ -102,6 +104,7 @@ void PinPainter::drawPin(QPainter *painter, const SkyglassCameraItem &pin, int r
     painter->setPen(Qt::white);
     painter->drawText(QRect(x - 40, rowLine, 150, 46), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                       pin.message() + QLatin1Char('\n') + distanceText(where.distance));
+    return true;
 }
 
 bool PinPainter::isWithinLimit(float distance) const

@@ -22,11 +22,12 @@ class PinPainter
 public:
     PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit);
 
-    // Draws nothing without a model, but still turns antialiasing on.
-    void draw(QPainter *painter, const SkyglassCameraModel *model) const;
+    // Returns how many pins it drew. Draws nothing without a model, but still
+    // turns antialiasing on.
+    int draw(QPainter *painter, const SkyglassCameraModel *model) const;
 
 private:
-    void drawPin(QPainter *painter, const SkyglassCameraItem &pin, int rowLine) const;
+    bool drawPin(QPainter *painter, const SkyglassCameraItem &pin, int rowLine) const;
     bool isWithinLimit(float distance) const;
 
     QGeoCoordinate observer;

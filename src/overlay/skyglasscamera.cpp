@@ -77,18 +77,34 @@ void SkyglassCamera::setDistance(int metres)
     distanceLimit = metres;
 }
 
+int SkyglassCamera::pinsDrawn() const
+{
+    return drawnPins;
+}
+
 void SkyglassCamera::paint(QPainter *painter)
 {
     QNativeCamera::paint(painter);
-    drawPins(painter);
-    // paint() may run on the render thread, where update() must not be
-    // called; a queued call lands on the item's own thread either way.
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    const int drawn = drawPinPass(painter);
+    const bool countChanged = drawn != drawnPins;
+    drawnPins = drawn;
+    // paint() may run on the render thread, where update() must not be called
+    // nor signals emitted; a queued call lands on the item's own thread.
+    QMetaObject::invokeMethod(this, [this, countChanged] {
+        if (countChanged)
+            Q_EMIT pinsDrawnChanged();
+        update();
+    }, Qt::QueuedConnection);
 }
 
 void SkyglassCamera::drawPins(QPainter *painter)
 {
-    PinPainter(position.coordinate(), float(compass.azimuth), distanceLimit).draw(painter, model);
+    drawPinPass(painter);
+}
+
+int SkyglassCamera::drawPinPass(QPainter *painter)
+{
+    return PinPainter(position.coordinate(), float(compass.azimuth), distanceLimit).draw(painter, model);
 }
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)

@@ -33,6 +33,8 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     Q_PROPERTY(SkyglassCameraModel *model READ getModel WRITE setModel NOTIFY modelChanged)
     //! Pins this many metres away or farther are not drawn; -1 (the default) draws all.
     Q_PROPERTY(int distance READ distance WRITE setDistance)
+    //! How many pins the latest paint drew over the viewfinder; 0 before the first.
+    Q_PROPERTY(int pinsDrawn READ pinsDrawn NOTIFY pinsDrawnChanged)
 
 public:
     explicit SkyglassCamera(QQuickItem *parent = nullptr);
@@ -42,6 +44,7 @@ public:
     void setModel(SkyglassCameraModel *model);
     int distance() const;
     void setDistance(int metres);
+    int pinsDrawn() const;
 
     void paint(QPainter *painter) override;
     //! Draws the pins with an active painter, at item pixels whatever its device's size.
@@ -53,6 +56,7 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void modelChanged();
+    void pinsDrawnChanged();
     //! Never emitted: the item has no delegate. Kept for documents that handle it.
     void delegateChanged(QQmlComponent *delegate);
 
@@ -67,9 +71,11 @@ protected:
 
 private:
     void startPositionUpdates();
+    int drawPinPass(QPainter *painter);
     void saveComposite(QImage picture);
 
     int distanceLimit = -1;
+    int drawnPins = 0;
     QPointer<SkyglassCameraModel> model;
 };
 

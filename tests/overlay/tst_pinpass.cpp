@@ -117,6 +117,7 @@ private Q_SLOTS:
     void modelAndDistanceProperties();
     void drawPinsUsesItemPixelsOnAnyPicture();
     void paintKeepsRepainting();
+    void countsThePinsDrawn();
 
 private:
     void turnTo(qreal heading);
@@ -461,6 +462,33 @@ void TestPinPass::drawPinsUsesItemPixelsOnAnyPicture()
     QVERIFY(near(picture.pixel(245, rowLine(0) + 23), Qt::red));
     QVERIFY(near(picture.pixel(415, rowLine(0) + 45), Box));
     QVERIFY(isBlack(picture.copy(640, 0, 3360, 3000)));
+}
+
+void TestPinPass::countsThePinsDrawn()
+{
+    model->appendRows({pinAt(East), pinAt(North), pinAt(West), nullptr});
+    turnTo(45);
+    QCOMPARE(camera->pinsDrawn(), 0);
+    QSignalSpy changed(camera.get(), &SkyglassCamera::pinsDrawnChanged);
+
+    camera->painted();
+    QCOMPARE(changed.count(), 0); // announced from the event loop
+    QTRY_COMPARE(changed.count(), 1);
+    QCOMPARE(camera->pinsDrawn(), 2);
+    camera->painted();
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+
+    // A composite does not count: only what the viewfinder shows.
+    QImage picture(640, 480, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    turnTo(270);
+    camera->drawPins(&painter);
+    QCoreApplication::processEvents();
+    QCOMPARE(camera->pinsDrawn(), 2);
+    camera->painted();
+    QTRY_COMPARE(changed.count(), 2);
+    QCOMPARE(camera->pinsDrawn(), 1);
 }
 
 namespace {
