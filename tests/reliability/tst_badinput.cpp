@@ -1,0 +1,201 @@
+// Bad input from devices and data feeds, as the fuzz targets found it or as
+// a feed may send it: viewfinder frames in formats the surface never
+// offered, captured pictures whose header claims an absurd size, and pins
+// with impossible coordinates, colours and icons.
+#include "../camera/painted.h"
+#include "../overlay/probedcamera.h"
+
+#include <simulateddevice.h>
+#include <skyglasscameramodel.h>
+#include <videosurface.h>
+
+#include <QAbstractVideoBuffer>
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVideoFrame>
+
+#include <memory>
+
+namespace {
+
+bool isBlack(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xffffff) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Bytes of 0x7f behind a frame of any format, mapped without QVideoFrame's
+// own plane arithmetic (which is what divides by zero).
+class FilledBuffer : public QAbstractVideoBuffer
+{
+public:
+    FilledBuffer(int bytes, int bytesPerLine)
+        : QAbstractVideoBuffer(NoHandle), data(bytes, char(0x7f)), bytesPerLine(bytesPerLine)
+    {
+    }
+    MapMode mapMode() const override { return mode; }
+    uchar *map(MapMode requested, int *numBytes, int *lineBytes) override
+    {
+        mode = requested;
+        *numBytes = data.size();
+        *lineBytes = bytesPerLine;
+        return reinterpret_cast<uchar *>(data.data());
+    }
+    void unmap() override { mode = NotMapped; }
+
+private:
+    QByteArray data;
+    int bytesPerLine;
+    MapMode mode = NotMapped;
+};
+
+QVideoFrame filledFrame(const QSize &size, QVideoFrame::PixelFormat format, int bytes)
+{
+    return QVideoFrame(new FilledBuffer(bytes, qMax(size.width(), 1) * 4), size, format);
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QVideoFrame jpegFrame(const QByteArray &bytes)
+{
+    QVideoFrame frame(bytes.size(), QSize(1, 1), bytes.size(), QVideoFrame::Format_Jpeg);
+    frame.map(QAbstractVideoBuffer::WriteOnly);
+    std::copy(bytes.cbegin(), bytes.cend(), frame.bits());
+    frame.unmap();
+    return frame;
+}
+
+// A small JPEG whose frame header claims width x height.
+QByteArray jpegClaiming(quint16 width, quint16 height)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray bytes = encoded(image, "JPEG");
+    const int frameHeader = bytes.indexOf("\xff\xc0");
+    // Marker, length, precision, then height and width, big-endian.
+    bytes[frameHeader + 5] = char(height >> 8);
+    bytes[frameHeader + 6] = char(height & 0xff);
+    bytes[frameHeader + 7] = char(width >> 8);
+    bytes[frameHeader + 8] = char(width & 0xff);
+    return bytes;
+}
+
+} // namespace
+
+class TestBadInput : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void framesInOtherFormatsAreDropped_data();
+    void framesInOtherFormatsAreDropped();
+    void pictureClaimingHugeSizeIsNotDecoded();
+    void badPinsFromAFeed();
+};
+
+void TestBadInput::framesInOtherFormatsAreDropped_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("height");
+    for (int format = QVideoFrame::Format_Invalid + 1; format < QVideoFrame::NPixelFormats; ++format) {
+        if (format == QVideoFrame::Format_ARGB32)
+            continue;
+        // Planar formats one row high (or none) once divided by zero in map().
+        for (const int height : {0, 1, 4})
+            QTest::addRow("format %d, %d rows", format, height) << format << height;
+    }
+}
+
+void TestBadInput::framesInOtherFormatsAreDropped()
+{
+    QFETCH(int, format);
+    QFETCH(int, height);
+
+    QNativeCamera camera;
+    camera.setSize(QSizeF(8, 8));
+    VideoSurface surface(&camera, nullptr);
+    const QSize size(4, height);
+    QVERIFY(surface.present(filledFrame(size, QVideoFrame::PixelFormat(format), 4 * 4 * qMax(height, 1))));
+    QVERIFY(isBlack(painted(camera)));
+
+    // The gate stayed open: the next ARGB32 frame is taken.
+    QVERIFY(surface.present(filledFrame(QSize(8, 8), QVideoFrame::Format_ARGB32, 8 * 8 * 4)));
+    QCOMPARE(painted(camera).pixel(4, 4), qRgb(0x7f, 0x7f, 0x7f));
+}
+
+void TestBadInput::pictureClaimingHugeSizeIsNotDecoded()
+{
+    ScratchHome home;
+    SkyglassCamera camera;
+    QSignalSpy saved(&camera, &QNativeCamera::imageSaved);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error saving result image to: ")));
+    // 65000 x 65000 pixels would be 16 GB once decoded.
+    camera.imageAvailable(1, jpegFrame(jpegClaiming(65000, 65000)));
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(QDir(home.pictures()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    camera.imageAvailable(2, jpegFrame(jpegClaiming(16, 16)));
+    QCOMPARE(saved.count(), 1);
+}
+
+// A feed's pins, through append: only the one good pin is drawn, whatever
+// its neighbours hold, and every paint shows the same.
+void TestBadInput::badPinsFromAFeed()
+{
+    SimulatedDevice::instance()->reset();
+    SimulatedDevice::instance()->setPosition(QGeoCoordinate(0, 0));
+    SimulatedDevice::instance()->setHeading(90);
+    QTemporaryDir icons;
+    const QDir folder(icons.path());
+    QFile text(folder.filePath(QStringLiteral("text.png")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("no picture\n");
+    text.close();
+    QVERIFY(folder.mkdir(QStringLiteral("folder.png")));
+
+    ProbedCamera camera;
+    SkyglassCameraModel model;
+    const QVariant east = 0.01;
+    const QList<std::pair<QVariant, QVariant>> badCoordinates{
+        {QStringLiteral("NaN"), east}, {QStringLiteral("inf"), east}, {0, QStringLiteral("-inf")},
+        {1e40, east}, {-90.0001, east}, {0, 180.5}, {0, -1e39}};
+    for (const auto &[latitude, longitude] : badCoordinates) {
+        model.append({{QStringLiteral("latitude"), latitude}, {QStringLiteral("longitude"), longitude},
+                      {QStringLiteral("message"), QStringLiteral("bad")}, {QStringLiteral("infoBox"), QStringLiteral("red")}});
+    }
+    const QStringList badIcons{folder.filePath(QStringLiteral("text.png")), folder.filePath(QStringLiteral("folder.png")),
+                               folder.filePath(QStringLiteral("missing.png")), QStringLiteral("/dev/null")};
+    for (const QString &icon : badIcons) {
+        model.append({{QStringLiteral("latitude"), 0}, {QStringLiteral("longitude"), east},
+                      {QStringLiteral("infoBox"), QString(100000, QLatin1Char('#'))}, {QStringLiteral("source"), icon}});
+    }
+    camera.setModel(&model);
+    QTRY_VERIFY(camera.observer().isValid());
+    QTRY_COMPARE(camera.heading(), 90.0);
+
+    const QImage image = camera.painted();
+    const int firstIconRow = badCoordinates.size();
+    // No box on the rows of impossible coordinates (row lines 77, 97, ...).
+    QVERIFY(isBlack(image.copy(0, 0, 640, 77 + 20 * firstIconRow - 2)));
+    // Boxes with the default green square and no icon on the others.
+    for (int row = firstIconRow; row < model.rowCount(); ++row)
+        QCOMPARE(image.pixel(221, 77 + 20 * row - 1), qRgb(30, 170, 30));
+    QCOMPARE(camera.painted(), image);
+}
+
+QTEST_MAIN(TestBadInput)
+#include "tst_badinput.moc"

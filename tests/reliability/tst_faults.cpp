@@ -1,0 +1,302 @@
+// Faults of the simulated device and of the pictures folder, met by the
+// overlay item through the real QCamera, QCameraImageCapture and
+// QGeoPositionInfoSource: the item survives each one, leaves no partial
+// picture behind and keeps painting once the fault is gone.
+#include "../overlay/probedcamera.h"
+
+#include <simulateddevice.h>
+#include <skyglasscameramodel.h>
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int StartTimeout = 10000;
+const QString SaveError = QStringLiteral("Error saving result image to:");
+
+bool isBlack(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xffffff) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The overlay item, noting the size of every frame presented to it.
+class WatchedCamera : public ProbedCamera
+{
+public:
+    bool updateFrame(const QVideoFrame &frame) override
+    {
+        lastFrameSize = frame.size();
+        return ProbedCamera::updateFrame(frame);
+    }
+
+    QSize lastFrameSize;
+};
+
+// Counts the save failures the item reports, and hands every line on to Qt Test.
+int saveErrors = 0;
+QtMessageHandler testHandler = nullptr;
+
+void countingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(SaveError))
+        ++saveErrors;
+    testHandler(type, context, message);
+}
+
+// A pictures folder that cannot be written: a read-only or a tiny tmpfs
+// mounted over it where this process may mount, else the closest stand-in
+// (no write permission for a user other than root; a file size limit of
+// zero, which fails every write as a full disk does).
+class BrokenFolder
+{
+public:
+    BrokenFolder(const QString &folder, const QString &fault) : folder(folder)
+    {
+        QDir().mkpath(folder);
+        const QByteArray path = QFile::encodeName(folder);
+        const char *options = fault == QLatin1String("read-only") ? "ro,size=64k" : "size=16k";
+        mounted = ::mount("tmpfs", path.constData(), "tmpfs", 0, options) == 0;
+        if (mounted)
+            return;
+        if (fault == QLatin1String("read-only")) {
+            usable = ::geteuid() != 0;
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        } else {
+            std::signal(SIGXFSZ, SIG_IGN);
+            ::getrlimit(RLIMIT_FSIZE, &savedLimit);
+            rlimit none = savedLimit;
+            none.rlim_cur = 0;
+            limited = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+            usable = limited;
+        }
+    }
+
+    ~BrokenFolder()
+    {
+        if (mounted)
+            ::umount(QFile::encodeName(folder).constData());
+        if (limited)
+            ::setrlimit(RLIMIT_FSIZE, &savedLimit);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    bool isUsable() const { return usable; }
+
+private:
+    QString folder;
+    bool mounted = false;
+    bool limited = false;
+    bool usable = true;
+    rlimit savedLimit{};
+};
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cameraFailsToStart();
+    void cameraVanishesWhileActive();
+    void frameSizesChange();
+    void positionInvalidThenSilent();
+    void picturesFolderFaults_data();
+    void picturesFolderFaults();
+
+private:
+    void startActive();
+    void waitForPicture();
+
+    std::unique_ptr<ScratchHome> home;
+    std::unique_ptr<WatchedCamera> camera;
+    QString device;
+};
+
+void TestFaults::initTestCase()
+{
+    testHandler = qInstallMessageHandler(countingHandler);
+}
+
+void TestFaults::init()
+{
+    SimulatedDevice::instance()->reset();
+    SimulatedDevice::instance()->setPosition(QGeoCoordinate(0, 0));
+    SimulatedDevice::instance()->setHeading(90);
+    saveErrors = 0;
+    home = std::make_unique<ScratchHome>();
+    camera = std::make_unique<WatchedCamera>();
+    device = camera->availableDevices().value(0);
+    QTRY_VERIFY(camera->observer().isValid());
+}
+
+void TestFaults::cleanup()
+{
+    camera.reset();
+    home.reset();
+}
+
+void TestFaults::startActive()
+{
+    camera->start(device);
+    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, StartTimeout);
+}
+
+// The camera picture shows again: a frame newer than the last paint is painted.
+void TestFaults::waitForPicture()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!isBlack(camera->painted().copy(0, 0, 640, 60)), StartTimeout);
+}
+
+void TestFaults::cameraFailsToStart()
+{
+    SimulatedDevice::instance()->setCameraStartFails(true);
+    camera->start(device);
+    // Past the one-second start delay, the camera has given up.
+    QTest::qWait(1500);
+    QCOMPARE(camera->cameraState(), QNativeCamera::UnloadedState);
+    QVERIFY(isBlack(camera->painted()));
+
+    SimulatedDevice::instance()->setCameraStartFails(false);
+    startActive();
+    waitForPicture();
+}
+
+void TestFaults::cameraVanishesWhileActive()
+{
+    startActive();
+    waitForPicture();
+    SimulatedDevice::instance()->disconnectCamera();
+    QTRY_COMPARE(camera->cameraState(), QNativeCamera::UnloadedState);
+    camera->painted();
+    camera->captureImage();
+    QCoreApplication::processEvents();
+
+    startActive();
+    camera->lastFrameSize = QSize();
+    QTRY_VERIFY_WITH_TIMEOUT(camera->lastFrameSize.isValid(), StartTimeout);
+    waitForPicture();
+}
+
+void TestFaults::frameSizesChange()
+{
+    startActive();
+    for (const QSize size : {QSize(320, 240), QSize(1280, 720), QSize(2, 2), QSize(641, 479), QSize(640, 480)}) {
+        SimulatedDevice::instance()->setFrameSize(size);
+        QTRY_COMPARE_WITH_TIMEOUT(camera->lastFrameSize, size, StartTimeout);
+        // Painted centred: black strips beside a narrower picture, none beside a wider one.
+        const int left = 320 - size.width() / 2;
+        QTRY_VERIFY_WITH_TIMEOUT((camera->painted().pixel(320, 240) & 0xffffff) != 0, StartTimeout);
+        const QImage image = camera->painted();
+        if (left > 0)
+            QVERIFY(isBlack(image.copy(0, 0, left, 480)));
+        else
+            QVERIFY(!isBlack(image.copy(0, 0, 1, 480)));
+    }
+}
+
+void TestFaults::positionInvalidThenSilent()
+{
+    SkyglassCameraModel model;
+    model.append({{QStringLiteral("latitude"), 0}, {QStringLiteral("longitude"), 0.01},
+                  {QStringLiteral("message"), QStringLiteral("East")}, {QStringLiteral("infoBox"), QStringLiteral("red")}});
+    camera->setModel(&model);
+    QTRY_COMPARE(camera->heading(), 90.0);
+    QVERIFY(!isBlack(camera->painted()));
+
+    SimulatedDevice *device = SimulatedDevice::instance();
+    device->setPosition(QGeoCoordinate());
+    QTRY_VERIFY_WITH_TIMEOUT(!camera->observer().isValid(), StartTimeout);
+    QVERIFY(isBlack(camera->painted()));
+
+    // Silent: nothing arrives, the invalid position stays and nothing is drawn.
+    device->setPositionSilent(true);
+    device->setPosition(QGeoCoordinate(0, 0));
+    QTest::qWait(1500);
+    QVERIFY(!camera->observer().isValid());
+    QVERIFY(isBlack(camera->painted()));
+
+    device->setPositionSilent(false);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->observer().isValid(), StartTimeout);
+    QVERIFY(!isBlack(camera->painted()));
+}
+
+void TestFaults::picturesFolderFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("missing folder") << "missing" << true;
+    QTest::newRow("read-only folder") << "read-only" << false;
+    QTest::newRow("full folder") << "full" << false;
+    QTest::newRow("capture fails") << "capture" << false;
+}
+
+void TestFaults::picturesFolderFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, written);
+
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    startActive();
+    const QString pictures = home->pictures();
+    QVERIFY(!QFileInfo::exists(pictures));
+    {
+        std::unique_ptr<BrokenFolder> broken;
+        if (fault == QLatin1String("read-only") || fault == QLatin1String("full")) {
+            broken = std::make_unique<BrokenFolder>(pictures, fault);
+            if (!broken->isUsable())
+                QSKIP("no way to make the folder unwritable for this user here");
+        }
+        SimulatedDevice::instance()->setCaptureFails(fault == QLatin1String("capture"));
+
+        if (!written && fault != QLatin1String("capture"))
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^") + SaveError));
+        camera->captureImage();
+        if (written)
+            QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, StartTimeout);
+        else if (fault == QLatin1String("capture"))
+            QTest::qWait(1000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(saveErrors, 1, StartTimeout);
+
+        // Nothing but whole, reported pictures, even in a folder that failed.
+        QStringList reported;
+        for (const QList<QVariant> &signal : saved) {
+            reported << QFileInfo(signal.at(0).toString()).fileName();
+            QVERIFY(!QImage(signal.at(0).toString()).isNull());
+        }
+        QCOMPARE(QDir(pictures).entryList(QDir::Files | QDir::Hidden | QDir::System), reported);
+        QCOMPARE(saved.count(), written ? 1 : 0);
+        waitForPicture();
+    }
+
+    // With the fault gone, the next picture is written.
+    SimulatedDevice::instance()->setCaptureFails(false);
+    const int before = saved.count();
+    camera->captureImage();
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), before + 1, StartTimeout);
+    QCOMPARE(QImage(saved.last().at(0).toString()).size(), QSize(1024, 768));
+}
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"
