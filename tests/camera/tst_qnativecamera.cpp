@@ -1,5 +1,6 @@
 #include "debuglines.h"
 #include "painted.h"
+#include "../common/testpictures.h"
 
 #include <qnativecamera.h>
 #include <simulateddevice.h>
@@ -59,17 +60,6 @@ private Q_SLOTS:
 QCamera *cameraOf(QNativeCamera &item)
 {
     return item.findChild<QCamera *>();
-}
-
-bool isBlack(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != qRgb(0, 0, 0))
-                return false;
-        }
-    }
-    return true;
 }
 
 QImage decodedJpeg(QVideoFrame frame)

@@ -4,6 +4,7 @@
 // decodes: no partial picture, no stray temporary file.
 #include "aimedcamera.h"
 #include "fuzzing.h"
+#include "../common/testpictures.h"
 
 #include <skyglasscameramodel.h>
 
@@ -34,16 +35,6 @@ struct Capture
     QStringList saved;
 };
 
-QVideoFrame jpegFrame(const uint8_t *data, size_t size)
-{
-    QVideoFrame frame(int(size), QSize(1, 1), int(size), QVideoFrame::Format_Jpeg);
-    if (frame.map(QAbstractVideoBuffer::WriteOnly)) {
-        std::copy(data, data + size, frame.bits());
-        frame.unmap();
-    }
-    return frame;
-}
-
 void check(bool condition, const char *what)
 {
     if (!condition) {
@@ -59,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Lives as long as the application, which is never destroyed either.
     static Capture &capture = *new Capture;
     capture.saved.clear();
-    capture.camera.imageAvailable(1, jpegFrame(data, size));
+    capture.camera.imageAvailable(1, jpegFrame(reinterpret_cast<const char *>(data), int(size)));
 
     QDir folder(Fuzzing::pictures());
     const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);

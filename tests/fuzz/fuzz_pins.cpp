@@ -12,6 +12,7 @@
 // valid observer nothing may be drawn.
 #include "aimedcamera.h"
 #include "fuzzing.h"
+#include "../common/testpictures.h"
 
 #include <skyglasscameramodel.h>
 
@@ -28,15 +29,6 @@
 #include <cstdlib>
 
 namespace {
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 void writeFile(const QString &fileName, const QByteArray &bytes)
 {

@@ -1,4 +1,5 @@
 #include "probedcamera.h"
+#include "../common/testpictures.h"
 
 #include <compositefile_p.h>
 #include <simulateddevice.h>
@@ -30,24 +31,11 @@ public:
     void unmap() override {}
 };
 
-QVideoFrame jpegFrame(const QByteArray &bytes)
-{
-    QVideoFrame frame(bytes.size(), QSize(1, 1), bytes.size(), QVideoFrame::Format_Jpeg);
-    frame.map(QAbstractVideoBuffer::WriteOnly);
-    std::copy(bytes.cbegin(), bytes.cend(), frame.bits());
-    frame.unmap();
-    return frame;
-}
-
 QByteArray jpeg(const QSize &size, const QColor &colour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return encoded(image, "JPEG");
 }
 
 bool near(QRgb pixel, const QColor &colour)

@@ -1,4 +1,5 @@
 #include "probedcamera.h"
+#include "../common/testpictures.h"
 
 #include <simulateddevice.h>
 #include <skyglasscameraitem.h>
@@ -37,18 +38,6 @@ bool near(QRgb pixel, const QColor &colour, int tolerance = 2)
 {
     return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
         && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
-}
-
-bool isBlack(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])) != qRgb(0, 0, 0))
-                return false;
-        }
-    }
-    return true;
 }
 
 // A pin due east of the observer whose distance, as the pin computes it in

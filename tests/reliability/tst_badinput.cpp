@@ -3,6 +3,7 @@
 // offered, captured pictures whose header claims an absurd size, and pins
 // with impossible coordinates, colours and icons.
 #include "../camera/painted.h"
+#include "../common/testpictures.h"
 #include "../overlay/probedcamera.h"
 
 #include <simulateddevice.h>
@@ -19,17 +20,6 @@
 #include <memory>
 
 namespace {
-
-bool isBlack(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xffffff) != 0)
-                return false;
-        }
-    }
-    return true;
-}
 
 // Bytes of 0x7f behind a frame of any format, mapped without QVideoFrame's
 // own plane arithmetic (which is what divides by zero).
@@ -59,24 +49,6 @@ private:
 QVideoFrame filledFrame(const QSize &size, QVideoFrame::PixelFormat format, int bytes)
 {
     return QVideoFrame(new FilledBuffer(bytes, qMax(size.width(), 1) * 4), size, format);
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QVideoFrame jpegFrame(const QByteArray &bytes)
-{
-    QVideoFrame frame(bytes.size(), QSize(1, 1), bytes.size(), QVideoFrame::Format_Jpeg);
-    frame.map(QAbstractVideoBuffer::WriteOnly);
-    std::copy(bytes.cbegin(), bytes.cend(), frame.bits());
-    frame.unmap();
-    return frame;
 }
 
 // A small JPEG whose frame header claims width x height.

@@ -2,6 +2,7 @@
 // overlay item through the real QCamera, QCameraImageCapture and
 // QGeoPositionInfoSource: the item survives each one, leaves no partial
 // picture behind and keeps painting once the fault is gone.
+#include "../common/testpictures.h"
 #include "../overlay/probedcamera.h"
 
 #include <simulateddevice.h>
@@ -22,17 +23,6 @@ namespace {
 
 constexpr int StartTimeout = 10000;
 const QString SaveError = QStringLiteral("Error saving result image to:");
-
-bool isBlack(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xffffff) != 0)
-                return false;
-        }
-    }
-    return true;
-}
 
 // The overlay item, noting the size of every frame presented to it.
 class WatchedCamera : public ProbedCamera

@@ -3,6 +3,7 @@
 // and going while set. LeakSanitizer checks the memory at exit (sanitizer
 // build); here the item must survive, keep every picture it reported whole,
 // and keep painting.
+#include "../common/testpictures.h"
 #include "../overlay/probedcamera.h"
 
 #include <simulateddevice.h>
@@ -19,17 +20,6 @@
 namespace {
 
 constexpr int StartTimeout = 10000;
-
-bool isBlack(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xffffff) != 0)
-                return false;
-        }
-    }
-    return true;
-}
 
 QVariantMap pinMap(int index)
 {

@@ -1,0 +1,52 @@
+#ifndef TESTPICTURES_H
+#define TESTPICTURES_H
+
+// Pictures and frames that the tests build and look at.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QVideoFrame>
+
+#include <algorithm>
+
+// Every pixel black; alpha is not looked at.
+inline bool isBlack(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xffffff) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The file bytes of `image` in `format` ("JPEG", "PNG", ...).
+inline QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A captured picture as a capture control hands it over to a buffer: the
+// encoded bytes in a frame.
+inline QVideoFrame jpegFrame(const char *data, int size)
+{
+    QVideoFrame frame(size, QSize(1, 1), size, QVideoFrame::Format_Jpeg);
+    if (frame.map(QAbstractVideoBuffer::WriteOnly)) {
+        std::copy(data, data + size, frame.bits());
+        frame.unmap();
+    }
+    return frame;
+}
+
+inline QVideoFrame jpegFrame(const QByteArray &bytes)
+{
+    return jpegFrame(bytes.constData(), bytes.size());
+}
+
+#endif
