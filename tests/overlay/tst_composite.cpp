@@ -65,6 +65,7 @@ private Q_SLOTS:
     void fileNames();
     void captureOnTheSimulatedCamera();
     void twoCapturesKeepTwoFiles();
+    void stopWhenThePictureIsSaved();
     void captureWithoutCamera();
     void failures_data();
     void failures();
@@ -165,6 +166,22 @@ void TestComposite::twoCapturesKeepTwoFiles()
         QVERIFY(near(picture.pixel(SquareCentre), Qt::red));
         QVERIFY(near(picture.pixel(700, 500), Qt::darkGray));
     }
+}
+
+void TestComposite::stopWhenThePictureIsSaved()
+{
+    // "Take a picture, then close the camera": the handler runs while the
+    // capture control is still delivering the picture.
+    connect(camera.get(), &QNativeCamera::imageSaved, camera.get(), &QNativeCamera::stop);
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    camera->start(camera->availableDevices().value(0));
+    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    camera->captureImage();
+    QVERIFY(saved.wait(10000));
+    QTRY_COMPARE(camera->cameraState(), QNativeCamera::UnloadedState);
+    QCoreApplication::processEvents();
+    QVERIFY(QFileInfo::exists(saved.at(0).at(0).toString()));
 }
 
 void TestComposite::captureWithoutCamera()
