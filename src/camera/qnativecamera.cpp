@@ -10,9 +10,9 @@
 #include <QImageEncoderSettings>
 #include <QMediaRecorder>
 #include <QPainter>
-#include <QTimer>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -34,11 +34,13 @@ void copyRows(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *imag
 QNativeCamera::QNativeCamera(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
+    cameraStart.setSingleShot(true);
+    cameraStart.setInterval(1000);
 }
 
 QNativeCamera::~QNativeCamera()
 {
-    destroyResources();
+    releaseDevice(Release::Now);
 }
 
 QNativeCamera::State QNativeCamera::cameraState() const
@@ -110,8 +112,9 @@ void QNativeCamera::start(const QString &device)
     isFrontCamera = !devices.isEmpty() && device != devices.first();
     Q_EMIT frontCameraChanged();
 
-    // The camera is the receiver, so deleting it within the second drops the start.
-    QTimer::singleShot(1000, camera, &QCamera::start);
+    // Stopped by releaseDevice(), so a stop within the second drops the start.
+    connect(&cameraStart, &QTimer::timeout, camera, &QCamera::start);
+    cameraStart.start();
 }
 
 void QNativeCamera::stop()
@@ -171,15 +174,36 @@ void QNativeCamera::connectCamera()
 
 void QNativeCamera::destroyResources()
 {
+    // stop() and start() may be called from a handler of one of the camera's
+    // own signals, so the camera must outlive its emission: the event loop
+    // deletes it. Only the destructor cannot wait for that.
+    releaseDevice(Release::FromEventLoop);
+}
+
+void QNativeCamera::releaseDevice(Release when)
+{
+    cameraStart.stop();
+    cameraStart.disconnect();
     if (camera)
         camera->stop();
     frameImage = QImage();
-    delete imageCapture;
-    imageCapture = nullptr;
-    delete mediaRecorder;
-    mediaRecorder = nullptr;
-    delete camera;
-    camera = nullptr;
+    // In this order: the capture control and the recorder use the camera's
+    // media service. Deferred deletions run in the order they were asked for.
+    QObject *const released[] = {std::exchange(imageCapture, nullptr), std::exchange(mediaRecorder, nullptr),
+                                 std::exchange(camera, nullptr)};
+    for (QObject *object : released) {
+        if (!object)
+            continue;
+        if (when == Release::Now) {
+            delete object;
+            continue;
+        }
+        // Detached, so that nothing reaches this item any more, nor does
+        // this item's destruction delete the camera ahead of the others.
+        object->disconnect(this);
+        object->setParent(nullptr);
+        object->deleteLater();
+    }
     videoSurface = nullptr;
     acceptedFrames = 0;
     paintedFrames = 0;

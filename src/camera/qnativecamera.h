@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVideoFrame>
 
 class QCameraImageCapture;
@@ -124,6 +125,8 @@ protected:
     QCameraImageCapture *imageCapture = nullptr;
 
 private:
+    enum class Release { Now, FromEventLoop };
+    void releaseDevice(Release when);
     void createCamera(const QString &device);
     void createImageCapture();
     void connectCamera();
@@ -140,6 +143,7 @@ private:
     QImage frameImage;
     QString savedFileName;
     QSize captureResolution{1024, 768};
+    QTimer cameraStart;
 };
 
 #endif // QNATIVECAMERA_H

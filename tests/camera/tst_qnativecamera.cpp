@@ -103,6 +103,7 @@ private Q_SLOTS:
     void frontCamera();
     void stopWithinFirstSecondNeverStartsCamera();
     void stopAndDestructionReleaseEverything();
+    void stopAndRestartFromTheCamerasOwnSignal();
     void cameraSignalsRelayed_data();
     void cameraSignalsRelayed();
     void bufferCaptureReachesImageAvailable();
@@ -212,7 +213,8 @@ void TestQNativeCamera::currentDeviceChangesTwicePerStart()
     item.start(devices.at(0));
     QPointer<QCamera> first = cameraOf(item);
     item.start(devices.at(1));
-    QVERIFY(first.isNull());
+    QVERIFY(cameraOf(item) != first);
+    QTRY_VERIFY(first.isNull());
     item.stop();
 
     QCOMPARE(seen, (QStringList{QString(), devices.at(0), QString(), devices.at(1), QString()}));
@@ -247,7 +249,8 @@ void TestQNativeCamera::stopWithinFirstSecondNeverStartsCamera()
     QPointer<QCamera> camera = cameraOf(item);
     QTest::qWait(200);
     item.stop();
-    QVERIFY(camera.isNull());
+    QVERIFY(!cameraOf(item));
+    QTRY_VERIFY(camera.isNull());
     QSignalSpy stateChanges(&item, qOverload<>(&QNativeCamera::cameraStateChanged));
 
     // Past the moment the start was due.
@@ -266,8 +269,10 @@ void TestQNativeCamera::stopAndDestructionReleaseEverything()
     QPointer<QCamera> camera = cameraOf(*item);
 
     item->stop();
-    QVERIFY(camera.isNull());
+    QVERIFY(!cameraOf(*item));
     QVERIFY(!item->imageCapture);
+    // Deleted from the event loop: stop() may come from the camera's own signal.
+    QTRY_VERIFY(camera.isNull());
     QCOMPARE(item->cameraState(), QNativeCamera::UnloadedState);
     QCOMPARE(item->currentDevice(), QString());
     QVERIFY(isBlack(painted(*item)));
@@ -278,6 +283,25 @@ void TestQNativeCamera::stopAndDestructionReleaseEverything()
     item.reset();
     QVERIFY(camera.isNull());
     QCOMPARE(deviceChanges.count(), 1);
+}
+
+void TestQNativeCamera::stopAndRestartFromTheCamerasOwnSignal()
+{
+    // A QML handler of cameraStateChanged may close or reopen the camera
+    // while the camera is still emitting its state change.
+    QNativeCamera item;
+    int activations = 0;
+    connect(&item, qOverload<>(&QNativeCamera::cameraStateChanged), &item, [&] {
+        if (item.cameraState() != QNativeCamera::ActiveState)
+            return;
+        item.stop();
+        if (++activations < 3)
+            item.start(devices.first());
+    });
+    item.start(devices.first());
+    QTRY_COMPARE_WITH_TIMEOUT(activations, 3, 3 * startTimeout);
+    QCOMPARE(item.cameraState(), QNativeCamera::UnloadedState);
+    QCOMPARE(item.currentDevice(), QString());
 }
 
 void TestQNativeCamera::cameraSignalsRelayed_data()
