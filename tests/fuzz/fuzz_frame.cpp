@@ -7,11 +7,11 @@
 // mapped, bit 1 the surface is started with the frame's format first), then
 // the frame's bytes, all of them mapped.
 #include "fuzzing.h"
+#include "../common/memoryvideobuffer.h"
 
 #include <qnativecamera.h>
 #include <videosurface.h>
 
-#include <QAbstractVideoBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QVideoSurfaceFormat>
@@ -21,35 +21,6 @@
 namespace {
 
 constexpr size_t HeaderBytes = 10;
-
-class FuzzedBuffer : public QAbstractVideoBuffer
-{
-public:
-    FuzzedBuffer(const QByteArray &bytes, int bytesPerLine, bool mappable)
-        : QAbstractVideoBuffer(NoHandle), bytes(bytes), bytesPerLine(bytesPerLine), mappable(mappable)
-    {
-    }
-
-    MapMode mapMode() const override { return mode; }
-
-    uchar *map(MapMode requested, int *numBytes, int *lineBytes) override
-    {
-        if (!mappable || mode != NotMapped)
-            return nullptr;
-        mode = requested;
-        *numBytes = bytes.size();
-        *lineBytes = bytesPerLine;
-        return reinterpret_cast<uchar *>(bytes.data());
-    }
-
-    void unmap() override { mode = NotMapped; }
-
-private:
-    QByteArray bytes;
-    int bytesPerLine;
-    bool mappable;
-    MapMode mode = NotMapped;
-};
 
 template <typename T>
 T read(const uint8_t *data)
@@ -85,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QImage canvas(320, 240, QImage::Format_RGB32);
 
     for (int pass = 0; pass < 2; ++pass) {
-        surface.present(QVideoFrame(new FuzzedBuffer(bytes, bytesPerLine, !(flags & 1)), frameSize, format));
+        surface.present(QVideoFrame(new MemoryVideoBuffer(bytes, bytesPerLine, flags & 1 ? MemoryVideoBuffer::Unmappable : MemoryVideoBuffer::Mappable), frameSize, format));
         paintInto(&camera, &canvas);
     }
     return 0;

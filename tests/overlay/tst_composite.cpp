@@ -1,4 +1,5 @@
 #include "probedcamera.h"
+#include "../common/memoryvideobuffer.h"
 #include "../common/testpictures.h"
 
 #include <compositefile_p.h>
@@ -6,8 +7,6 @@
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
 
-#include <QAbstractVideoBuffer>
-#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
@@ -20,16 +19,6 @@ namespace {
 
 // Upper left square of a pin straight ahead in row 0, in item pixels.
 const QPoint SquareCentre(245, 100);
-
-// A buffer that the capture path cannot map.
-class UnmappableBuffer : public QAbstractVideoBuffer
-{
-public:
-    UnmappableBuffer() : QAbstractVideoBuffer(NoHandle) {}
-    MapMode mapMode() const override { return NotMapped; }
-    uchar *map(MapMode, int *, int *) override { return nullptr; }
-    void unmap() override {}
-};
 
 QByteArray jpeg(const QSize &size, const QColor &colour)
 {
@@ -71,6 +60,9 @@ private Q_SLOTS:
     void failures();
 
 private:
+    // Opens the simulated back camera and takes one composite with it.
+    bool captureOnCamera(QString *fileName);
+
     std::unique_ptr<ScratchHome> home;
     std::unique_ptr<ProbedCamera> camera;
     SkyglassCameraModel model;
@@ -130,17 +122,24 @@ void TestComposite::fileNames()
     QCOMPARE(CompositeFile::folder(), home->pictures());
 }
 
-void TestComposite::captureOnTheSimulatedCamera()
+bool TestComposite::captureOnCamera(QString *fileName)
 {
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
     camera->start(camera->availableDevices().value(0));
-    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
-
+    if (!QTest::qWaitFor([this] { return camera->cameraState() == QNativeCamera::ActiveState; }, 10000))
+        return false;
     QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
     camera->captureImage();
-    QVERIFY(saved.wait(10000));
+    if (!saved.wait(10000))
+        return false;
+    *fileName = saved.at(0).at(0).toString();
+    return true;
+}
 
-    const QString fileName = saved.at(0).at(0).toString();
+void TestComposite::captureOnTheSimulatedCamera()
+{
+    QString fileName;
+    QVERIFY(captureOnCamera(&fileName));
     QCOMPARE(QFileInfo(fileName).absolutePath(), home->pictures());
     QVERIFY(QFileInfo(fileName).fileName().startsWith(QLatin1String("skyglass-")));
     const QImage picture(fileName);
@@ -173,15 +172,11 @@ void TestComposite::stopWhenThePictureIsSaved()
     // "Take a picture, then close the camera": the handler runs while the
     // capture control is still delivering the picture.
     connect(camera.get(), &QNativeCamera::imageSaved, camera.get(), &QNativeCamera::stop);
-    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
-    camera->start(camera->availableDevices().value(0));
-    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
-    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
-    camera->captureImage();
-    QVERIFY(saved.wait(10000));
+    QString fileName;
+    QVERIFY(captureOnCamera(&fileName));
     QTRY_COMPARE(camera->cameraState(), QNativeCamera::UnloadedState);
     QCoreApplication::processEvents();
-    QVERIFY(QFileInfo::exists(saved.at(0).at(0).toString()));
+    QVERIFY(QFileInfo::exists(fileName));
 }
 
 void TestComposite::captureWithoutCamera()
@@ -210,7 +205,7 @@ void TestComposite::failures()
     const QByteArray good = jpeg(QSize(640, 480), Qt::gray);
     QVideoFrame frame;
     if (fault == QLatin1String("unmappable")) {
-        frame = QVideoFrame(new UnmappableBuffer, QSize(640, 480), QVideoFrame::Format_Jpeg);
+        frame = QVideoFrame(new MemoryVideoBuffer(QByteArray(), 0, MemoryVideoBuffer::Unmappable), QSize(640, 480), QVideoFrame::Format_Jpeg);
         QTest::ignoreMessage(QtDebugMsg, "Error during mapping");
     } else if (fault == QLatin1String("garbage")) {
         frame = jpegFrame(QByteArray(5000, 'x'));

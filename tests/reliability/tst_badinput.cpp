@@ -3,6 +3,7 @@
 // offered, captured pictures whose header claims an absurd size, and pins
 // with impossible coordinates, colours and icons.
 #include "../camera/painted.h"
+#include "../common/memoryvideobuffer.h"
 #include "../common/testpictures.h"
 #include "../overlay/probedcamera.h"
 
@@ -23,32 +24,10 @@ namespace {
 
 // Bytes of 0x7f behind a frame of any format, mapped without QVideoFrame's
 // own plane arithmetic (which is what divides by zero).
-class FilledBuffer : public QAbstractVideoBuffer
-{
-public:
-    FilledBuffer(int bytes, int bytesPerLine)
-        : QAbstractVideoBuffer(NoHandle), data(bytes, char(0x7f)), bytesPerLine(bytesPerLine)
-    {
-    }
-    MapMode mapMode() const override { return mode; }
-    uchar *map(MapMode requested, int *numBytes, int *lineBytes) override
-    {
-        mode = requested;
-        *numBytes = data.size();
-        *lineBytes = bytesPerLine;
-        return reinterpret_cast<uchar *>(data.data());
-    }
-    void unmap() override { mode = NotMapped; }
-
-private:
-    QByteArray data;
-    int bytesPerLine;
-    MapMode mode = NotMapped;
-};
-
 QVideoFrame filledFrame(const QSize &size, QVideoFrame::PixelFormat format, int bytes)
 {
-    return QVideoFrame(new FilledBuffer(bytes, qMax(size.width(), 1) * 4), size, format);
+    auto *buffer = new MemoryVideoBuffer(QByteArray(bytes, char(0x7f)), qMax(size.width(), 1) * 4);
+    return QVideoFrame(buffer, size, format);
 }
 
 // A small JPEG whose frame header claims width x height.
