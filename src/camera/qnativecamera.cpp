@@ -184,8 +184,11 @@ void QNativeCamera::releaseDevice(Release when)
 {
     cameraStart.stop();
     cameraStart.disconnect();
-    if (camera)
+    if (camera) {
         camera->stop();
+        // The camera may outlive this item now: no frame may reach it.
+        camera->setViewfinder(static_cast<QAbstractVideoSurface *>(nullptr));
+    }
     frameImage = QImage();
     // In this order: the capture control and the recorder use the camera's
     // media service. Deferred deletions run in the order they were asked for.
