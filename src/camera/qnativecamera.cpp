@@ -1,12 +1,12 @@
 #include "qnativecamera.h"
 
 #include "videosurface.h"
+#include "skyglasslogging_p.h"
 
 #include <QCameraExposure>
 #include <QCameraImageCapture>
 #include <QCameraInfo>
 #include <QDateTime>
-#include <QDebug>
 #include <QImageEncoderSettings>
 #include <QMediaRecorder>
 #include <QPainter>
@@ -76,7 +76,7 @@ void QNativeCamera::setResolution(const QSize &resolution)
 {
     captureResolution = resolution;
     Q_EMIT resolutionChanged(captureResolution);
-    qDebug() << "Setting resolution to " << QString::number(resolution.width()) << "x"
+    qCDebug(lcCamera) << "Setting resolution to " << QString::number(resolution.width()) << "x"
              << QString::number(resolution.height());
 }
 
@@ -91,14 +91,14 @@ void QNativeCamera::setExposureCompensation(qreal value)
     if (camera)
         camera->exposure()->setExposureCompensation(value);
     Q_EMIT exposureCompensationChanged();
-    qDebug() << "QNativeCamera: exposure compensation passed:" << QString::number(value);
+    qCDebug(lcCamera) << "QNativeCamera: exposure compensation passed:" << QString::number(value);
     if (camera)
-        qDebug() << "QNativeCamera: exposure compensation:" << QString::number(camera->exposure()->aperture());
+        qCDebug(lcCamera) << "QNativeCamera: exposure compensation:" << QString::number(camera->exposure()->aperture());
 }
 
 void QNativeCamera::start(const QString &device)
 {
-    qDebug() << "Opening device: " << device;
+    qCDebug(lcCamera) << "Opening device: " << device;
     destroyResources();
     createCamera(device);
     createImageCapture();
@@ -139,22 +139,22 @@ void QNativeCamera::createImageCapture()
     connect(imageCapture, &QCameraImageCapture::imageExposed, this, &QNativeCamera::imageExposed);
 
     if (imageCapture->isCaptureDestinationSupported(QCameraImageCapture::CaptureToBuffer))
-        qDebug() << "QCameraImageCapture::CaptureToBuffer supported";
+        qCDebug(lcCamera) << "QCameraImageCapture::CaptureToBuffer supported";
     else
-        qDebug() << "QCameraImageCapture::CaptureToBuffer NOT supported";
+        qCDebug(lcCamera) << "QCameraImageCapture::CaptureToBuffer NOT supported";
     imageCapture->setCaptureDestination(QCameraImageCapture::CaptureToBuffer);
 
     QImageEncoderSettings settings;
     settings.setCodec(QStringLiteral("image/jpeg"));
-    qDebug() << "supported resolutions";
+    qCDebug(lcCamera) << "supported resolutions";
     const QList<QSize> sizes = imageCapture->supportedResolutions();
     for (const QSize &size : sizes)
-        qDebug() << size.width() << "x" << size.height();
+        qCDebug(lcCamera) << size.width() << "x" << size.height();
 
     if (!captureResolution.isNull()) {
         settings.setResolution(captureResolution);
         imageCapture->setEncodingSettings(settings);
-        qDebug() << "Resolution setted:" << QString::number(captureResolution.width()) << "x"
+        qCDebug(lcCamera) << "Resolution setted:" << QString::number(captureResolution.width()) << "x"
                  << QString::number(captureResolution.height());
     }
 }
@@ -234,7 +234,7 @@ void QNativeCamera::cameraStateChanged(QCamera::State state)
 bool QNativeCamera::updateFrame(const QVideoFrame &frame)
 {
     if (!frame.isValid()) {
-        qDebug() << "Lenswork::updateFrame: Invalid frame";
+        qCDebug(lcCamera) << "Lenswork::updateFrame: Invalid frame";
         return false;
     }
     // The surface offers ARGB32 only. A frame in any other format has bytes
@@ -248,8 +248,8 @@ bool QNativeCamera::updateFrame(const QVideoFrame &frame)
 
     QVideoFrame mapped(frame);
     if (acceptedFrames == 100) {
-        qDebug() << "width:" << QString::number(mapped.width());
-        qDebug() << "height:" << QString::number(mapped.height());
+        qCDebug(lcCamera) << "width:" << QString::number(mapped.width());
+        qCDebug(lcCamera) << "height:" << QString::number(mapped.height());
     }
     if (!mapped.map(QAbstractVideoBuffer::ReadOnly))
         return true;
@@ -303,24 +303,24 @@ void QNativeCamera::paint(QPainter *painter)
 
 void QNativeCamera::captureImage()
 {
-    qDebug() << "QNativeCamera capture";
+    qCDebug(lcCamera) << "QNativeCamera capture";
     if (imageCapture)
         imageCapture->capture(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss.jpg")));
 }
 
 void QNativeCamera::imageAvailable(int id, QVideoFrame)
 {
-    qDebug() << "QNativeCamera captured id:" << QString::number(id);
+    qCDebug(lcCamera) << "QNativeCamera captured id:" << QString::number(id);
 }
 
 void QNativeCamera::imageCaptured(int id, const QImage &)
 {
-    qDebug() << "QStackCamera::imageCaptured id:" << QString::number(id);
+    qCDebug(lcCamera) << "QStackCamera::imageCaptured id:" << QString::number(id);
 }
 
 void QNativeCamera::imageExposed(int id)
 {
-    qDebug() << "QStackCamera::imageExposed id" << QString::number(id);
+    qCDebug(lcCamera) << "QStackCamera::imageExposed id" << QString::number(id);
 }
 
 void QNativeCamera::handleImageSaved(int, const QString &fileName)

@@ -3,11 +3,11 @@
 #include "compositefile_p.h"
 #include "pinpainter_p.h"
 #include "skyglasscameramodel.h"
+#include "skyglasslogging_p.h"
 
 #include <QBuffer>
 #include <QCameraImageCapture>
 #include <QDateTime>
-#include <QDebug>
 #include <QGeoPositionInfoSource>
 #include <QImageReader>
 #include <QPainter>
@@ -45,7 +45,7 @@ void SkyglassCamera::startPositionUpdates()
 {
     QGeoPositionInfoSource *source = QGeoPositionInfoSource::createDefaultSource(this);
     if (!source) {
-        qDebug() << "failed to create position source";
+        qCDebug(lcOverlay) << "failed to create position source";
         return;
     }
     position = source->lastKnownPosition(false);
@@ -115,7 +115,7 @@ void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
 
 void SkyglassCamera::captureImage()
 {
-    qDebug() << "SkyglassCamera capture";
+    qCDebug(lcOverlay) << "SkyglassCamera capture";
     if (imageCapture)
         imageCapture->capture(QString());
 }
@@ -128,7 +128,7 @@ void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
                                                         frame.mappedBytes()));
         frame.unmap();
     } else {
-        qDebug() << "Error during mapping";
+        qCDebug(lcOverlay) << "Error during mapping";
     }
     // Moved: a second reference would make the painter copy all of its pixels.
     saveComposite(std::move(picture));
@@ -145,7 +145,7 @@ void SkyglassCamera::saveComposite(QImage picture)
     }
     const QString fileName = CompositeFile::nextFileName(CompositeFile::folder(), QDateTime::currentDateTime());
     if (!CompositeFile::write(picture, fileName)) {
-        qDebug() << "Error saving result image to:" << fileName;
+        qCDebug(lcOverlay) << "Error saving result image to:" << fileName;
         return;
     }
     Q_EMIT imageSaved(fileName);

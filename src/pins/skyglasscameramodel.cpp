@@ -1,8 +1,8 @@
 #include "skyglasscameramodel.h"
 
 #include "skyglasscameraitem.h"
+#include "skyglasslogging_p.h"
 
-#include <QDebug>
 #include <QSet>
 
 #include <utility>
@@ -122,7 +122,7 @@ QQmlListProperty<SkyglassCameraItem> SkyglassCameraModel::pins()
 void SkyglassCameraModel::append(const QVariantMap &item)
 {
     if (item.isEmpty()) {
-        qDebug() << "list empty";
+        qCDebug(lcPins) << "list empty";
         return;
     }
     auto *pin = new SkyglassCameraItem;
