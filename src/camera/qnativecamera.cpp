@@ -29,6 +29,37 @@ void copyRows(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *imag
     }
 }
 
+// The unscaled picture's corner: centred, from the integer halves of its size.
+QPointF unscaledCorner(const QRectF &bounds, const QSize &image)
+{
+    return QPointF(bounds.x() + 0.5f * bounds.width() - image.width() / 2,
+                   bounds.y() + 0.5f * bounds.height() - image.height() / 2);
+}
+
+QRectF scaledRect(const QRectF &bounds, const QSize &image, QNativeCamera::FillMode mode)
+{
+    if (mode == QNativeCamera::Stretch)
+        return bounds;
+    QSizeF size(image);
+    size.scale(bounds.size(),
+               mode == QNativeCamera::PreserveAspectFit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    QRectF rect(QPointF(), size);
+    rect.moveCenter(bounds.center());
+    return rect;
+}
+
+// The bars beside or above and below a fitted picture.
+void fillAround(QPainter *painter, const QRectF &bounds, const QRectF &picture)
+{
+    if (picture.width() < bounds.width()) {
+        painter->fillRect(QRectF(bounds.left(), bounds.top(), picture.left() - bounds.left(), bounds.height()), Qt::black);
+        painter->fillRect(QRectF(picture.right(), bounds.top(), bounds.right() - picture.right(), bounds.height()), Qt::black);
+    } else {
+        painter->fillRect(QRectF(bounds.left(), bounds.top(), bounds.width(), picture.top() - bounds.top()), Qt::black);
+        painter->fillRect(QRectF(bounds.left(), picture.bottom(), bounds.width(), bounds.bottom() - picture.bottom()), Qt::black);
+    }
+}
+
 } // namespace
 
 QNativeCamera::QNativeCamera(QQuickItem *parent)
@@ -94,6 +125,31 @@ void QNativeCamera::setExposureCompensation(qreal value)
     qCDebug(lcCamera) << "QNativeCamera: exposure compensation passed:" << QString::number(value);
     if (camera)
         qCDebug(lcCamera) << "QNativeCamera: exposure compensation:" << QString::number(camera->exposure()->aperture());
+}
+
+QNativeCamera::FillMode QNativeCamera::fillMode() const
+{
+    return fill;
+}
+
+void QNativeCamera::setFillMode(FillMode mode)
+{
+    if (mode == fill)
+        return;
+    fill = mode;
+    update();
+    Q_EMIT fillModeChanged();
+}
+
+QRectF QNativeCamera::viewfinderRect() const
+{
+    const QRectF bounds = boundingRect();
+    if (frameImage.isNull())
+        return bounds;
+    if (fill != Unscaled)
+        return scaledRect(bounds, frameImage.size(), fill);
+    const QPointF corner = unscaledCorner(bounds, frameImage.size());
+    return QRectF(QPointF(int(corner.x()), int(corner.y())), frameImage.size());
 }
 
 void QNativeCamera::start(const QString &device)
@@ -285,19 +341,31 @@ void QNativeCamera::paint(QPainter *painter)
         return;
     }
     paintedFrames = acceptedFrames;
+    if (fill == Unscaled) {
+        paintUnscaled(painter, bounds);
+        return;
+    }
+    const QRectF picture = scaledRect(bounds, frameImage.size(), fill);
+    if (fill == PreserveAspectFit)
+        fillAround(painter, bounds, picture);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth());
+    painter->drawImage(picture, frameImage);
+}
 
+// Whole pixels throughout, and no scaling: the cheapest paint there is.
+void QNativeCamera::paintUnscaled(QPainter *painter, const QRectF &bounds)
+{
     const int imageWidth = frameImage.width();
     const int imageHeight = frameImage.height();
-    const qreal left = bounds.x() + 0.5f * bounds.width() - imageWidth / 2;
-    const qreal top = bounds.y() + 0.5f * bounds.height() - imageHeight / 2;
-    const int imageLeft = int(left);
-    const int imageRight = int(left + imageWidth);
+    const QPointF corner = unscaledCorner(bounds, frameImage.size());
+    const int imageLeft = int(corner.x());
+    const int imageRight = int(corner.x() + imageWidth);
     const int itemRight = int(bounds.x() + bounds.width());
     if (imageLeft > 0)
         painter->fillRect(QRect(0, 0, imageLeft, int(bounds.height())), Qt::black);
     if (itemRight > imageRight)
         painter->fillRect(QRect(imageRight, 0, itemRight - imageRight, int(bounds.y() + bounds.height())), Qt::black);
-    painter->drawImage(QRect(imageLeft, int(top), imageWidth, imageHeight), frameImage,
+    painter->drawImage(QRect(imageLeft, int(corner.y()), imageWidth, imageHeight), frameImage,
                        QRect(0, 0, imageWidth, imageHeight));
 }
 

@@ -24,8 +24,8 @@ class VideoSurface;
     QML lists the cameras with availableDevices, opens one with start(name)
     and closes it with stop(). The camera itself starts one second after
     start(), through the event loop. Viewfinder frames are copied into the item
-    as they arrive, at most one waiting for a paint; the picture is painted
-    unscaled and centred, with black strips left and right.
+    as they arrive, at most one waiting for a paint; by default the picture is
+    painted unscaled and centred, with black strips left and right (fillMode).
 
     Hooks for subclasses: paint() draws the viewfinder picture, so an override
     calls it first and draws over it. captureImage() and imageAvailable() are
@@ -49,6 +49,8 @@ class SKYGLASS_EXPORT QNativeCamera : public QQuickPaintedItem, public FrameObse
     //! The last value written, 0 by default; not read back from the camera.
     Q_PROPERTY(qreal exposureCompensation READ exposureCompensation WRITE setExposureCompensation
                    NOTIFY exposureCompensationChanged)
+    //! How the picture fills the item; Unscaled by default.
+    Q_PROPERTY(FillMode fillMode READ fillMode WRITE setFillMode NOTIFY fillModeChanged)
 
 public:
     //! Same values as QCamera::State.
@@ -58,6 +60,10 @@ public:
         UnloadedState = QCamera::UnloadedState
     };
     Q_ENUM(State)
+
+    //! As for VideoOutput, plus Unscaled: the picture 1:1, centred, black strips left and right.
+    enum FillMode { Unscaled, Stretch, PreserveAspectFit, PreserveAspectCrop };
+    Q_ENUM(FillMode)
 
     explicit QNativeCamera(QQuickItem *parent = nullptr);
     ~QNativeCamera() override;
@@ -71,6 +77,15 @@ public:
     qreal exposureCompensation() const;
     //! Without an open camera the value is only stored and announced.
     void setExposureCompensation(qreal value);
+    FillMode fillMode() const;
+    void setFillMode(FillMode mode);
+
+    /*!
+        Where the viewfinder picture is painted, in item pixels, under the
+        current fillMode: may reach past the item's edges (Unscaled,
+        PreserveAspectCrop). The item's rectangle while there is no picture.
+    */
+    QRectF viewfinderRect() const;
 
     //! Releases the open device, if any, and clears the picture.
     void destroyResources();
@@ -98,6 +113,7 @@ Q_SIGNALS:
     void supportedWhiteBalanceModesChanged();
     void currentDeviceChanged();
     void frontCameraChanged();
+    void fillModeChanged();
 
 public:
     /*!
@@ -131,8 +147,10 @@ private:
     void createImageCapture();
     void connectCamera();
     void copyFrame(const QVideoFrame &frame);
+    void paintUnscaled(QPainter *painter, const QRectF &bounds);
 
     qreal exposureCompensationValue = 0;
+    FillMode fill = Unscaled;
     QCamera *camera = nullptr;
     QString currentDeviceName;
     bool isFrontCamera = false;

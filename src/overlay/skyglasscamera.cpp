@@ -11,6 +11,7 @@
 #include <QGeoPositionInfoSource>
 #include <QImageReader>
 #include <QPainter>
+#include <QTransform>
 
 #include <utility>
 
@@ -29,6 +30,18 @@ QImage decodePicture(const QByteArray &bytes)
     if (!size.isValid() || qint64(size.width()) * size.height() > LargestPicture)
         return {};
     return reader.read();
+}
+
+// Item pixels to picture pixels: the painted viewfinder rectangle is the
+// whole captured picture.
+QTransform itemToPicture(const QRectF &viewfinder, const QSize &picture)
+{
+    if (viewfinder.isEmpty())
+        return {};
+    QTransform transform;
+    transform.scale(picture.width() / viewfinder.width(), picture.height() / viewfinder.height());
+    transform.translate(-viewfinder.x(), -viewfinder.y());
+    return transform;
 }
 
 } // namespace
@@ -141,6 +154,7 @@ void SkyglassCamera::saveComposite(QImage picture)
         if (picture.format() != QImage::Format_RGB32)
             picture.convertTo(QImage::Format_RGB32);
         QPainter painter(&picture);
+        painter.setTransform(itemToPicture(viewfinderRect(), picture.size()));
         drawPins(&painter);
     }
     const QString fileName = CompositeFile::nextFileName(CompositeFile::folder(), QDateTime::currentDateTime());

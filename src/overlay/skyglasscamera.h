@@ -22,9 +22,11 @@ class SkyglassCameraModel;
     degree, one row of boxes per model row. It repaints continuously, so the
     pins follow the heading between camera frames.
 
-    captureImage() takes a picture, draws the pins into it at the same item
-    pixels and saves it as one JPEG in the pictures folder, then emits
-    imageSaved() with its file name.
+    captureImage() takes a picture, draws the pins into it where they stand
+    over the viewfinder (the painted viewfinder rectangle, viewfinderRect(),
+    spans the whole picture; the item does while there is no frame yet) and
+    saves it as one JPEG in the pictures folder, then emits imageSaved() with
+    its file name.
 */
 class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
 {

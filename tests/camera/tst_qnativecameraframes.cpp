@@ -3,6 +3,7 @@
 
 #include <qnativecamera.h>
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <cstring>
@@ -92,6 +93,9 @@ private Q_SLOTS:
     void sizeLinesAtHundredthAcceptedFrame();
     void paintsCentredUnscaled_data();
     void paintsCentredUnscaled();
+    void fillModeProperty();
+    void fillModes_data();
+    void fillModes();
 
 private:
     // Presents and paints count frames, each followed by one that is dropped.
@@ -250,6 +254,67 @@ void TestQNativeCameraFrames::paintsCentredUnscaled()
     const QImage picture = gradient(imageSize);
     QVERIFY(camera->updateFrame(frameOf(picture)));
     QCOMPARE(mismatch(painted(*camera), picture, left, top, right), QString());
+}
+
+void TestQNativeCameraFrames::fillModeProperty()
+{
+    QCOMPARE(camera->fillMode(), QNativeCamera::Unscaled);
+    QSignalSpy changed(camera.get(), &QNativeCamera::fillModeChanged);
+    QVERIFY(camera->setProperty("fillMode", QNativeCamera::PreserveAspectCrop));
+    QCOMPARE(camera->fillMode(), QNativeCamera::PreserveAspectCrop);
+    camera->setFillMode(QNativeCamera::PreserveAspectCrop);
+    QCOMPARE(changed.count(), 1);
+    // Without a picture the item is the viewfinder, in every mode.
+    QCOMPARE(camera->viewfinderRect(), QRectF(0, 0, 8, 4));
+}
+
+void TestQNativeCameraFrames::fillModes_data()
+{
+    QTest::addColumn<QSize>("itemSize");
+    QTest::addColumn<QSize>("imageSize");
+    QTest::addColumn<QNativeCamera::FillMode>("mode");
+    QTest::addColumn<QRectF>("picture");
+
+    QTest::newRow("unscaled, left 25.5 at 25") << QSize(101, 60) << QSize(50, 60) << QNativeCamera::Unscaled
+                                               << QRectF(25, 0, 50, 60);
+    QTest::newRow("unscaled, larger than the item") << QSize(101, 61) << QSize(120, 70) << QNativeCamera::Unscaled
+                                                    << QRectF(-9, -4, 120, 70);
+    QTest::newRow("stretch") << QSize(100, 50) << QSize(40, 40) << QNativeCamera::Stretch << QRectF(0, 0, 100, 50);
+    QTest::newRow("fit, wide item: bars left and right")
+        << QSize(100, 50) << QSize(40, 40) << QNativeCamera::PreserveAspectFit << QRectF(25, 0, 50, 50);
+    QTest::newRow("fit, tall item: bars above and below")
+        << QSize(50, 100) << QSize(40, 40) << QNativeCamera::PreserveAspectFit << QRectF(0, 25, 50, 50);
+    QTest::newRow("fit, smaller item") << QSize(32, 24) << QSize(64, 32) << QNativeCamera::PreserveAspectFit
+                                       << QRectF(0, 4, 32, 16);
+    QTest::newRow("crop, wide item") << QSize(100, 50) << QSize(40, 40) << QNativeCamera::PreserveAspectCrop
+                                     << QRectF(0, -25, 100, 100);
+    QTest::newRow("crop, tall item") << QSize(50, 100) << QSize(40, 40) << QNativeCamera::PreserveAspectCrop
+                                     << QRectF(-25, 0, 100, 100);
+}
+
+void TestQNativeCameraFrames::fillModes()
+{
+    QFETCH(QSize, itemSize);
+    QFETCH(QSize, imageSize);
+    QFETCH(QNativeCamera::FillMode, mode);
+    QFETCH(QRectF, picture);
+    camera->setSize(itemSize);
+    camera->setFillMode(mode);
+    const QImage frame = gradient(imageSize);
+    QVERIFY(camera->updateFrame(frameOf(frame)));
+    QCOMPARE(camera->viewfinderRect(), picture);
+
+    // The picture where viewfinderRect() says and black around it, except
+    // above and below an unscaled one, where the canvas shows.
+    QImage expected(itemSize, QImage::Format_RGB32);
+    expected.fill(black);
+    QPainter painter(&expected);
+    if (mode == QNativeCamera::Unscaled)
+        painter.fillRect(QRectF(picture.left(), 0, picture.width(), itemSize.height()), Qt::white);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(picture, frame.convertToFormat(QImage::Format_RGB32));
+    painter.end();
+    QCOMPARE(painted(*camera), expected);
 }
 
 QTEST_MAIN(TestQNativeCameraFrames)

@@ -17,8 +17,15 @@
 
 namespace {
 
-// Upper left square of a pin straight ahead in row 0, in item pixels.
-const QPoint SquareCentre(245, 100);
+// The colour square of a pin straight ahead in row 0 of a 640 x 480 item.
+const QRectF Square(220, 75, 50, 50);
+
+// Where an item point lands in a picture that the item's rectangle maps onto.
+QPoint scaled(const QPointF &itemPoint, const QSize &item, const QSize &picture)
+{
+    return QPointF(itemPoint.x() * picture.width() / item.width(), itemPoint.y() * picture.height() / item.height())
+        .toPoint();
+}
 
 QByteArray jpeg(const QSize &size, const QColor &colour)
 {
@@ -53,6 +60,8 @@ private Q_SLOTS:
     void fileNames_data();
     void fileNames();
     void captureOnTheSimulatedCamera();
+    void compositeAtThePicturesScale_data();
+    void compositeAtThePicturesScale();
     void twoCapturesKeepTwoFiles();
     void stopWhenThePictureIsSaved();
     void captureWithoutCamera();
@@ -60,8 +69,9 @@ private Q_SLOTS:
     void failures();
 
 private:
-    // Opens the simulated back camera and takes one composite with it.
-    bool captureOnCamera(QString *fileName);
+    // Opens the simulated back camera and takes one composite with it, once
+    // the viewfinder picture is painted into `viewfinder` (any, if null).
+    bool captureOnCamera(QString *fileName, const QRectF &viewfinder = QRectF());
 
     std::unique_ptr<ScratchHome> home;
     std::unique_ptr<ProbedCamera> camera;
@@ -81,6 +91,7 @@ void TestComposite::init()
 {
     home = std::make_unique<ScratchHome>();
     camera = std::make_unique<ProbedCamera>();
+    camera->setSize(QSizeF(640, 480));
     camera->setModel(&model);
     QTRY_COMPARE(camera->heading(), 90.0);
     QTRY_VERIFY(camera->observer().isValid());
@@ -122,11 +133,14 @@ void TestComposite::fileNames()
     QCOMPARE(CompositeFile::folder(), home->pictures());
 }
 
-bool TestComposite::captureOnCamera(QString *fileName)
+bool TestComposite::captureOnCamera(QString *fileName, const QRectF &viewfinder)
 {
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
     camera->start(camera->availableDevices().value(0));
     if (!QTest::qWaitFor([this] { return camera->cameraState() == QNativeCamera::ActiveState; }, 10000))
+        return false;
+    if (!viewfinder.isNull()
+        && !QTest::qWaitFor([&] { return camera->viewfinderRect() == viewfinder; }, 10000))
         return false;
     QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
     camera->captureImage();
@@ -144,9 +158,59 @@ void TestComposite::captureOnTheSimulatedCamera()
     QVERIFY(QFileInfo(fileName).fileName().startsWith(QLatin1String("skyglass-")));
     const QImage picture(fileName);
     QCOMPARE(picture.size(), QSize(1024, 768));
-    // The pin sits at its item pixels, in the picture's upper left part.
-    QVERIFY(near(picture.pixel(SquareCentre), Qt::red));
+    // Where it stood over the viewfinder, at the picture's scale.
+    QVERIFY(near(picture.pixel(scaled(Square.center(), QSize(640, 480), picture.size())), Qt::red));
     QCOMPARE(picturesIn(home->pictures()), QStringList{QFileInfo(fileName).fileName()});
+}
+
+void TestComposite::compositeAtThePicturesScale_data()
+{
+    QTest::addColumn<QSize>("itemSize");
+    QTest::addColumn<QNativeCamera::FillMode>("mode");
+    QTest::addColumn<QSize>("resolution");
+    QTest::addColumn<QRectF>("viewfinder"); // of the 640 x 480 viewfinder picture, in item pixels
+    QTest::addColumn<QRectF>("square");     // the pin's colour square, in picture pixels
+
+    QTest::newRow("1024 x 768 from a 640 x 480 item")
+        << QSize(640, 480) << QNativeCamera::Unscaled << QSize(1024, 768) << QRectF(0, 0, 640, 480)
+        << QRectF(352, 120, 80, 80);
+    QTest::newRow("1600 x 1200 from a 640 x 480 item: 2.5 times")
+        << QSize(640, 480) << QNativeCamera::Unscaled << QSize(1600, 1200) << QRectF(0, 0, 640, 480)
+        << QRectF(550, 187.5, 125, 125);
+    // The pin's place is in item pixels; the picture is shifted in the item.
+    QTest::newRow("portrait item, unscaled")
+        << QSize(480, 640) << QNativeCamera::Unscaled << QSize(1024, 768) << QRectF(-80, 80, 640, 480)
+        << QRectF(480, -8, 80, 80);
+    QTest::newRow("wide item, stretched")
+        << QSize(1280, 720) << QNativeCamera::Stretch << QSize(1024, 768) << QRectF(0, 0, 1280, 720)
+        << QRectF(176, 80, 40, 53.33);
+    QTest::newRow("wide item, cropped")
+        << QSize(1280, 720) << QNativeCamera::PreserveAspectCrop << QSize(1600, 1200)
+        << QRectF(0, -120, 1280, 960) << QRectF(275, 243.75, 62.5, 62.5);
+}
+
+void TestComposite::compositeAtThePicturesScale()
+{
+    QFETCH(QSize, itemSize);
+    QFETCH(QNativeCamera::FillMode, mode);
+    QFETCH(QSize, resolution);
+    QFETCH(QRectF, viewfinder);
+    QFETCH(QRectF, square);
+
+    camera->setSize(itemSize);
+    camera->setFillMode(mode);
+    camera->setResolution(resolution);
+    QString fileName;
+    QVERIFY(captureOnCamera(&fileName, viewfinder));
+    const QImage picture(fileName);
+    QCOMPARE(picture.size(), resolution);
+    // Red inside the square's left and right edges, not red outside them.
+    const int y = int(qMax(square.center().y(), 4.0));
+    const qreal margin = square.width() / 10;
+    QVERIFY(near(picture.pixel(int(square.left() + margin), y), Qt::red));
+    QVERIFY(near(picture.pixel(int(square.right() - margin), y), Qt::red));
+    QVERIFY(!near(picture.pixel(int(square.left() - margin), y), Qt::red));
+    QVERIFY(!near(picture.pixel(int(square.right() + margin), y), Qt::red));
 }
 
 void TestComposite::twoCapturesKeepTwoFiles()
@@ -162,7 +226,8 @@ void TestComposite::twoCapturesKeepTwoFiles()
     for (const QList<QVariant> &signal : saved) {
         const QImage picture(signal.at(0).toString());
         QCOMPARE(picture.size(), QSize(800, 600));
-        QVERIFY(near(picture.pixel(SquareCentre), Qt::red));
+        // No viewfinder frame yet: the picture fills the item.
+        QVERIFY(near(picture.pixel(scaled(Square.center(), QSize(640, 480), picture.size())), Qt::red));
         QVERIFY(near(picture.pixel(700, 500), Qt::darkGray));
     }
 }
