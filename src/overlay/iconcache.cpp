@@ -1,22 +1,23 @@
 #include "iconcache_p.h"
 
-#include <QFileInfo>
-#include <QImageReader>
+#include <QMutexLocker>
 
 namespace {
 
 constexpr int BudgetKilobytes = 32 * 1024;
 constexpr qint64 RecheckMs = 1000;
-// Icons come from data feeds: an absurd header must not cost a huge decode.
-constexpr int LargestIcon = 4096;
+constexpr int LargestDrawnSize = 1024;
+// Reads mostly wait for the disk; two keep a slow one from holding up the rest.
+constexpr int ReadingThreads = 2;
 
-QImage readIcon(const QString &fileName)
+QSize bounded(const QSize &size)
 {
-    QImageReader reader(fileName);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > LargestIcon || size.height() > LargestIcon)
-        return {};
-    return reader.read();
+    return QSize(qBound(1, size.width(), LargestDrawnSize), qBound(1, size.height(), LargestDrawnSize));
+}
+
+int costOf(const QImage &image)
+{
+    return int(image.sizeInBytes() / 1024) + 1;
 }
 
 } // namespace
@@ -31,25 +32,70 @@ IconCache::IconCache()
     : entries(BudgetKilobytes)
 {
     clock.start();
+    pool.setMaxThreadCount(ReadingThreads);
 }
 
-QImage IconCache::icon(const QString &fileName)
-{
-    const QMutexLocker locker(&lock);
-    const qint64 now = clock.elapsed();
-    Entry *entry = entries.object(fileName);
-    if (entry && now - entry->checkedMs < RecheckMs)
-        return entry->image;
+IconCache::~IconCache() = default;
 
-    const QFileInfo file(fileName);
-    const QDateTime modified = file.lastModified();
-    const qint64 size = file.exists() ? file.size() : -1;
-    if (entry && entry->modified == modified && entry->size == size) {
-        entry->checkedMs = now;
+QImage IconCache::icon(const QString &fileName, const QSize &size, Wait wait)
+{
+    const Key key { fileName, bounded(size) };
+    QMutexLocker locker(&lock);
+    Entry *entry = entries.object(key);
+    if (entry && entry->known) {
+        if (!entry->loading && clock.elapsed() - entry->checkedMs >= RecheckMs)
+            startRefresh(key, entry);
         return entry->image;
     }
-    const QImage image = readIcon(fileName);
-    const int cost = int(image.sizeInBytes() / 1024) + 1;
-    entries.insert(fileName, new Entry { image, modified, size, now }, cost);
-    return image;
+    if (wait == Wait::Yes) {
+        locker.unlock();
+        const IconFile::Stamp stamp = IconFile::stamp(fileName);
+        const QImage image = IconFile::read(fileName, key.size);
+        locker.relock();
+        store(key, stamp, image);
+        return image;
+    }
+    if (!entry) {
+        entry = new Entry;
+        entries.insert(key, entry, costOf(entry->image));
+        startRefresh(key, entry);
+    }
+    return {};
+}
+
+void IconCache::startRefresh(const Key &key, Entry *entry)
+{
+    entry->loading = true;
+    const std::optional<IconFile::Stamp> previous =
+        entry->known ? std::optional<IconFile::Stamp>(entry->stamp) : std::nullopt;
+    pool.start([this, key, previous] { refresh(key, previous); });
+}
+
+void IconCache::refresh(const Key &key, const std::optional<IconFile::Stamp> &previous)
+{
+    const IconFile::Stamp stamp = IconFile::stamp(key.fileName);
+    if (previous && *previous == stamp) {
+        const QMutexLocker locker(&lock);
+        if (Entry *entry = entries.object(key)) {
+            entry->checkedMs = clock.elapsed();
+            entry->loading = false;
+        }
+        return;
+    }
+    const QImage image = IconFile::read(key.fileName, key.size);
+    bool changed = false;
+    {
+        const QMutexLocker locker(&lock);
+        changed = store(key, stamp, image);
+    }
+    if (changed)
+        Q_EMIT iconReady();
+}
+
+bool IconCache::store(const Key &key, const IconFile::Stamp &stamp, const QImage &image)
+{
+    const Entry *old = entries.object(key);
+    const bool changed = !old || !old->known || old->image != image;
+    entries.insert(key, new Entry { image, stamp, clock.elapsed(), true, false }, costOf(image));
+    return changed;
 }

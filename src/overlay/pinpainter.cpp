@@ -54,6 +54,11 @@ PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distan
 {
 }
 
+void PinPainter::setWaitForIcons(bool wait)
+{
+    iconWait = wait ? IconCache::Wait::Yes : IconCache::Wait::No;
+}
+
 int PinPainter::draw(QPainter *painter, const SkyglassCameraModel *model) const
 {
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -96,7 +101,9 @@ bool PinPainter::drawPin(QPainter *painter, const SkyglassCameraItem &pin, int r
     painter->drawRect(square);
 
     if (!pin.source().isEmpty()) {
-        const QImage icon = IconCache::instance().icon(pin.source());
+        // Read at the size of the square on the device, so the icon is drawn unscaled.
+        const QSize pixels = painter->deviceTransform().mapRect(QRectF(square)).size().toSize();
+        const QImage icon = IconCache::instance().icon(pin.source(), pixels, iconWait);
         if (!icon.isNull())
             painter->drawImage(square, icon);
     }

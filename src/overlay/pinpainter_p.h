@@ -1,6 +1,8 @@
 #ifndef PINPAINTER_P_H
 #define PINPAINTER_P_H
 
+#include "iconcache_p.h"
+
 #include <QGeoCoordinate>
 #include <QString>
 
@@ -25,6 +27,9 @@ public:
     // Returns how many pins it drew. Draws nothing without a model, but still
     // turns antialiasing on.
     int draw(QPainter *painter, const SkyglassCameraModel *model) const;
+    // An icon not read yet is drawn once it is (IconCache::iconReady()), or,
+    // when waiting, read during the pass. False by default, for paint.
+    void setWaitForIcons(bool wait);
 
 private:
     bool drawPin(QPainter *painter, const SkyglassCameraItem &pin, int rowLine) const;
@@ -33,6 +38,7 @@ private:
     QGeoCoordinate observer;
     float heading;
     int distanceLimit;
+    IconCache::Wait iconWait = IconCache::Wait::No;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "skyglasscamera.h"
 
 #include "compositefile_p.h"
+#include "iconcache_p.h"
 #include "pinpainter_p.h"
 #include "skyglasscameramodel.h"
 #include "skyglasslogging_p.h"
@@ -50,6 +51,8 @@ SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
 {
     startPositionUpdates();
+    // Queued: icons are read on a pool thread.
+    connect(&IconCache::instance(), &IconCache::iconReady, this, &QQuickItem::update);
 }
 
 SkyglassCamera::~SkyglassCamera() = default;
@@ -98,7 +101,7 @@ int SkyglassCamera::pinsDrawn() const
 void SkyglassCamera::paint(QPainter *painter)
 {
     QNativeCamera::paint(painter);
-    const int drawn = drawPinPass(painter);
+    const int drawn = drawPinPass(painter, false);
     const bool countChanged = drawn != drawnPins;
     drawnPins = drawn;
     // paint() may run on the render thread, where update() must not be called
@@ -112,12 +115,14 @@ void SkyglassCamera::paint(QPainter *painter)
 
 void SkyglassCamera::drawPins(QPainter *painter)
 {
-    drawPinPass(painter);
+    drawPinPass(painter, true);
 }
 
-int SkyglassCamera::drawPinPass(QPainter *painter)
+int SkyglassCamera::drawPinPass(QPainter *painter, bool waitForIcons)
 {
-    return PinPainter(position.coordinate(), float(compass.azimuth), distanceLimit).draw(painter, model);
+    PinPainter pins(position.coordinate(), float(compass.azimuth), distanceLimit);
+    pins.setWaitForIcons(waitForIcons);
+    return pins.draw(painter, model);
 }
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)

@@ -20,7 +20,8 @@ class SkyglassCameraModel;
     pin that lies less than 80 degrees left or right of the heading, and nearer
     than `distance`, as a labelled box: x = 320 straight ahead, 4 pixels per
     degree, one row of boxes per model row. It repaints continuously, so the
-    pins follow the heading between camera frames.
+    pins follow the heading between camera frames. Icons are read and decoded
+    away from paint: a pin shows its colour square until its icon is ready.
 
     captureImage() takes a picture, draws the pins into it where they stand
     over the viewfinder (the painted viewfinder rectangle, viewfinderRect(),
@@ -50,6 +51,7 @@ public:
 
     void paint(QPainter *painter) override;
     //! Draws the pins with an active painter, at item pixels whatever its device's size.
+    //! Unlike paint(), it reads the icons it has not read yet before it returns.
     void drawPins(QPainter *painter);
 
 public Q_SLOTS:
@@ -73,7 +75,7 @@ protected:
 
 private:
     void startPositionUpdates();
-    int drawPinPass(QPainter *painter);
+    int drawPinPass(QPainter *painter, bool waitForIcons);
     void saveComposite(QImage picture);
 
     int distanceLimit = -1;

@@ -6,7 +6,9 @@
 #include <skyglasscameramodel.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGeoCoordinate>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -17,6 +19,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,6 +103,8 @@ private Q_SLOTS:
     void squareColour();
     void icons_data();
     void icons();
+    void largeIconsAreKept_data();
+    void largeIconsAreKept();
     void iconReplacedOnDisk();
     void nothingWithoutAFix();
     void invalidPinsAreSkipped();
@@ -317,42 +323,55 @@ void TestPinPass::icons_data()
     QTest::newRow("truncated") << "truncated" << false;
     QTest::newRow("oversized header") << "oversized" << false;
     QTest::newRow("not an image") << "text" << false;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a FIFO without a writer") << "fifo" << false;
+    QTest::newRow("a device") << "device" << false;
+    QTest::newRow("a picture in a file over 16 MB") << "long" << false;
 }
 
+// Each kind first through paint, which never waits for a file, then through
+// drawPins, which reads what it has not read yet; paint then shows the same.
 void TestPinPass::icons()
 {
     QFETCH(QString, kind);
     QFETCH(bool, shown);
 
     QTemporaryDir dir;
-    const QString fileName = dir.filePath(kind + QStringLiteral(".png"));
+    QString fileName = dir.filePath(kind + QStringLiteral(".png"));
     QImage icon(10, 10, QImage::Format_RGB32);
     icon.fill(Qt::yellow);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        icon.save(&buffer, "PNG");
-    }
+    QByteArray png = encoded(icon, "PNG");
     QFile file(fileName);
-    if (kind != QLatin1String("missing"))
-        QVERIFY(file.open(QIODevice::WriteOnly));
     if (kind == QLatin1String("present")) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(png);
     } else if (kind == QLatin1String("corrupt")) {
         const int pixels = png.indexOf("IDAT") + 4;
         for (int i = pixels; i < pixels + 8; ++i)
             png[i] = char(~png[i]);
+        QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(png);
     } else if (kind == QLatin1String("truncated")) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(png.left(png.size() / 2));
     } else if (kind == QLatin1String("oversized")) {
-        file.close();
         QImage huge(5000, 5000, QImage::Format_Mono);
         huge.fill(0);
         QVERIFY(huge.save(fileName, "PNG"));
     } else if (kind == QLatin1String("text")) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a picture at all\n");
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QFileInfo(fileName).fileName()));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        fileName = QStringLiteral("/dev/zero");
+    } else if (kind == QLatin1String("long")) {
+        // A decoder reads the picture and ignores what follows it.
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png);
+        QVERIFY(file.resize(16 * 1024 * 1024 + 1));
     }
     file.close();
 
@@ -360,11 +379,75 @@ void TestPinPass::icons()
     pin->setSource(fileName);
     model->appendRow(pin);
     turnTo(90);
-    const QImage image = camera->painted();
-    // The icon is stretched over the whole square.
-    QCOMPARE(near(image.pixel(221, rowLine(0) - 1), Qt::yellow), shown);
-    QCOMPARE(near(image.pixel(268, rowLine(0) + 46), Qt::yellow), shown);
-    QCOMPARE(near(image.pixel(245, rowLine(0) + 23), Qt::blue), !shown);
+    const auto iconShown = [](const QImage &image) {
+        // The icon is stretched over the whole square.
+        const bool corners = near(image.pixel(221, rowLine(0) - 1), Qt::yellow)
+            && near(image.pixel(268, rowLine(0) + 46), Qt::yellow);
+        return corners && !near(image.pixel(245, rowLine(0) + 23), Qt::blue);
+    };
+    const auto squareShown = [](const QImage &image) { return near(image.pixel(245, rowLine(0) + 23), Qt::blue); };
+    const QImage unread = camera->painted();
+    QVERIFY(squareShown(unread));
+    QVERIFY(!iconShown(unread));
+
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    camera->drawPins(&painter);
+    painter.end();
+    QCOMPARE(iconShown(picture), shown);
+    QCOMPARE(squareShown(picture), !shown);
+    QCOMPARE(camera->painted(), picture);
+}
+
+// Icons are kept at the size they are drawn at: a large one is decoded once,
+// and hundreds of them fit, so each still shows right after its file is gone
+// (until the file is looked at again a second later).
+void TestPinPass::largeIconsAreKept_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("one of 4096 x 4096") << 4096 << 1;
+    QTest::newRow("300 of 512 x 512") << 512 << 300;
+}
+
+void TestPinPass::largeIconsAreKept()
+{
+    QFETCH(int, side);
+    QFETCH(int, count);
+
+    QTemporaryDir dir;
+    QImage icon(side, side, QImage::Format_RGB32);
+    icon.fill(Qt::yellow);
+    const QByteArray png = encoded(icon, "PNG");
+    QStringList fileNames;
+    for (int row = 0; row < count; ++row) {
+        fileNames << dir.filePath(QStringLiteral("icon%1.png").arg(row));
+        QFile file(fileNames.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png);
+        SkyglassCameraItem *pin = pinAt(East, QStringLiteral("blue"));
+        pin->setSource(fileNames.last());
+        model->appendRow(pin);
+    }
+    turnTo(90);
+    const auto iconsShown = [count, this] {
+        QImage picture(640, rowLine(count), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QPainter painter(&picture);
+        camera->drawPins(&painter);
+        painter.end();
+        for (int row = 0; row < count; ++row) {
+            if (!near(picture.pixel(221, rowLine(row) - 1), Qt::yellow))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(iconsShown());
+    for (const QString &fileName : qAsConst(fileNames))
+        QVERIFY(QFile::remove(fileName));
+    QVERIFY(iconsShown());
 }
 
 void TestPinPass::iconReplacedOnDisk()
@@ -379,7 +462,9 @@ void TestPinPass::iconReplacedOnDisk()
     pin->setSource(fileName);
     model->appendRow(pin);
     turnTo(90);
-    QVERIFY(near(camera->painted().pixel(245, rowLine(0) + 23), Qt::yellow));
+    // The colour square until the icon is read, off the paint path.
+    QVERIFY(near(camera->painted().pixel(245, rowLine(0) + 23), Qt::blue));
+    QTRY_VERIFY(near(camera->painted().pixel(245, rowLine(0) + 23), Qt::yellow));
 
     // Decoded icons are kept between paints, but a changed file shows up.
     icon.fill(Qt::cyan);

@@ -1,0 +1,64 @@
+#include "iconfile_p.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 LargestFile = 16 * 1024 * 1024;
+// An absurd header must not cost a huge decode.
+constexpr int LargestIcon = 4096;
+
+// The type and size are taken from the opened file, so a name swapped for a
+// FIFO after a check cannot block the read.
+QByteArray readRegularFile(const QString &fileName)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > LargestFile)
+        return {};
+    // The file may grow while it is read.
+    const QByteArray bytes = file.read(LargestFile + 1);
+    return bytes.size() > LargestFile ? QByteArray() : bytes;
+}
+
+} // namespace
+
+namespace IconFile {
+
+Stamp stamp(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    return { file.lastModified(), file.exists() ? file.size() : -1 };
+}
+
+QImage read(const QString &fileName, const QSize &size)
+{
+    QByteArray bytes = readRegularFile(fileName);
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSize original = reader.size();
+    if (!original.isValid() || original.width() > LargestIcon || original.height() > LargestIcon)
+        return {};
+    // Decoded (or scaled right after decoding) once, to the size it is drawn at.
+    reader.setScaledSize(size);
+    const QImage image = reader.read();
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace IconFile

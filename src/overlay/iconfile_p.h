@@ -1,0 +1,35 @@
+#ifndef ICONFILE_P_H
+#define ICONFILE_P_H
+
+#include <QDateTime>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+/*
+ * Reading one pin icon from disk. Icons come from data feeds, so a name may
+ * point anywhere: only a regular file is read, opened without blocking (a
+ * FIFO without a writer, a device or a folder gives no icon), of at most
+ * 16 MB, whose picture is at most 4096 x 4096 pixels by its header. Either
+ * call may block on a slow file system, so neither runs on the paint path.
+ */
+namespace IconFile {
+
+// What tells that a file changed: its time stamp and size (-1: no file).
+struct Stamp {
+    QDateTime modified;
+    qint64 size = -1;
+
+    bool operator==(const Stamp &other) const { return modified == other.modified && size == other.size; }
+    bool operator!=(const Stamp &other) const { return !(*this == other); }
+};
+
+Stamp stamp(const QString &fileName);
+
+// The icon scaled to `size` pixels, premultiplied for drawing; a null image
+// when the file cannot be used.
+QImage read(const QString &fileName, const QSize &size);
+
+} // namespace IconFile
+
+#endif
