@@ -10,15 +10,16 @@
  * A component that carries the five values of a pin, for documents that
  * describe pins as delegates. The values are stored only: they affect neither
  * loading nor object creation, and `source` is not the component's URL.
+ * A setter that changes a value announces it with the property's change signal.
  */
 class SKYGLASS_EXPORT SkyglassCameraDelegate : public QQmlComponent
 {
     Q_OBJECT
-    Q_PROPERTY(float latitude READ latitude WRITE setLatitude)   // 0 until set
-    Q_PROPERTY(float longitude READ longitude WRITE setLongitude) // 0 until set
-    Q_PROPERTY(QString message READ message WRITE setMessage)   // null until set
-    Q_PROPERTY(QString infoBox READ infoBox WRITE setInfoBox)   // null until set
-    Q_PROPERTY(QString source READ source WRITE setSource)      // null until set
+    Q_PROPERTY(float latitude READ latitude WRITE setLatitude NOTIFY latitudeChanged)     // 0 until set
+    Q_PROPERTY(float longitude READ longitude WRITE setLongitude NOTIFY longitudeChanged) // 0 until set
+    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)     // null until set
+    Q_PROPERTY(QString infoBox READ infoBox WRITE setInfoBox NOTIFY infoBoxChanged)     // null until set
+    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)         // null until set
 
 public:
     SkyglassCameraDelegate(QQmlEngine *engine, const QUrl &url, QObject *parent = nullptr);
@@ -27,15 +28,22 @@ public:
     SkyglassCameraDelegate() = default;
 
     float latitude() const { return m_latitude; }
-    void setLatitude(float latitude) { m_latitude = latitude; }
+    void setLatitude(float latitude);
     float longitude() const { return m_longitude; }
-    void setLongitude(float longitude) { m_longitude = longitude; }
+    void setLongitude(float longitude);
     QString message() const { return m_message; }
-    void setMessage(QString message) { m_message = std::move(message); }
+    void setMessage(QString message);
     QString infoBox() const { return m_infoBox; }
-    void setInfoBox(QString infoBox) { m_infoBox = std::move(infoBox); }
+    void setInfoBox(QString infoBox);
     QString source() const { return m_source; }
-    void setSource(QString source) { m_source = std::move(source); }
+    void setSource(QString source);
+
+Q_SIGNALS:
+    void latitudeChanged();
+    void longitudeChanged();
+    void messageChanged();
+    void infoBoxChanged();
+    void sourceChanged();
 
 private:
     float m_latitude = 0;

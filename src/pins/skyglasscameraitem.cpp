@@ -1,5 +1,7 @@
 #include "skyglasscameraitem.h"
 
+#include "changedvalue_p.h"
+
 #include <QGeoCoordinate>
 
 #include <cmath>
@@ -20,6 +22,51 @@ double radians(float degrees)
 SkyglassCameraItem::SkyglassCameraItem(QQuickItem *parent)
     : QQuickItem(parent)
 {
+}
+
+void SkyglassCameraItem::setLatitude(float latitude)
+{
+    if (!assignChanged(m_latitude, latitude))
+        return;
+    Q_EMIT latitudeChanged();
+    Q_EMIT xChanged();
+    Q_EMIT yChanged();
+    Q_EMIT zChanged();
+    Q_EMIT dataChanged();
+}
+
+void SkyglassCameraItem::setLongitude(float longitude)
+{
+    if (!assignChanged(m_longitude, longitude))
+        return;
+    Q_EMIT longitudeChanged();
+    Q_EMIT xChanged();
+    Q_EMIT yChanged();
+    Q_EMIT dataChanged();
+}
+
+void SkyglassCameraItem::setMessage(QString message)
+{
+    if (!assignChanged(m_message, std::move(message)))
+        return;
+    Q_EMIT messageChanged();
+    Q_EMIT dataChanged();
+}
+
+void SkyglassCameraItem::setInfoBox(QString infoBox)
+{
+    if (!assignChanged(m_infoBox, std::move(infoBox)))
+        return;
+    Q_EMIT infoBoxChanged();
+    Q_EMIT dataChanged();
+}
+
+void SkyglassCameraItem::setSource(QString source)
+{
+    if (!assignChanged(m_source, std::move(source)))
+        return;
+    Q_EMIT sourceChanged();
+    Q_EMIT dataChanged();
 }
 
 float SkyglassCameraItem::x() const

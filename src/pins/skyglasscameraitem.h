@@ -14,8 +14,10 @@ class QGeoCoordinate;
  * name of the colour of its square and the file name of its icon. The pin
  * draws nothing; the overlay camera item paints it.
  *
- * Setters store and return: they emit nothing. A holder that changes a pin
- * shown in a SkyglassCameraModel emits dataChanged() on it to refresh its row.
+ * A setter that changes a value announces it with the property's change
+ * signal and with dataChanged(), which a SkyglassCameraModel showing the pin
+ * turns into a change of its row; latitude and longitude also announce x, y
+ * and z.
  *
  * In QML, x, y and z are the pin's Cartesian position in kilometres on a
  * sphere of the Earth's mean radius; they replace the item's own geometry.
@@ -23,14 +25,15 @@ class QGeoCoordinate;
 class SKYGLASS_EXPORT SkyglassCameraItem : public QQuickItem
 {
     Q_OBJECT
-    Q_PROPERTY(float latitude READ latitude WRITE setLatitude)   // degrees, 0 until set
-    Q_PROPERTY(float longitude READ longitude WRITE setLongitude) // degrees, 0 until set
-    Q_PROPERTY(QString message READ message WRITE setMessage)   // title line, also the id
-    Q_PROPERTY(QString infoBox READ infoBox WRITE setInfoBox)   // colour name of the square
-    Q_PROPERTY(QString source READ source WRITE setSource)      // icon file name
-    Q_PROPERTY(float x READ x)
-    Q_PROPERTY(float y READ y)
-    Q_PROPERTY(float z READ z)
+    Q_PROPERTY(float latitude READ latitude WRITE setLatitude NOTIFY latitudeChanged)     // degrees, 0 until set
+    Q_PROPERTY(float longitude READ longitude WRITE setLongitude NOTIFY longitudeChanged) // degrees, 0 until set
+    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)     // title line, also the id
+    Q_PROPERTY(QString infoBox READ infoBox WRITE setInfoBox NOTIFY infoBoxChanged)     // colour name of the square
+    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)         // icon file name
+    // Kilometres; announced through QQuickItem's own change signals of the same names.
+    Q_PROPERTY(float x READ x NOTIFY xChanged)
+    Q_PROPERTY(float y READ y NOTIFY yChanged)
+    Q_PROPERTY(float z READ z NOTIFY zChanged)
 
 public:
     enum Roles {
@@ -50,15 +53,15 @@ public:
     explicit SkyglassCameraItem(QQuickItem *parent = nullptr);
 
     float latitude() const { return m_latitude; }
-    void setLatitude(float latitude) { m_latitude = latitude; }
+    void setLatitude(float latitude);
     float longitude() const { return m_longitude; }
-    void setLongitude(float longitude) { m_longitude = longitude; }
+    void setLongitude(float longitude);
     QString message() const { return m_message; }
-    void setMessage(QString message) { m_message = std::move(message); }
+    void setMessage(QString message);
     QString infoBox() const { return m_infoBox; }
-    void setInfoBox(QString infoBox) { m_infoBox = std::move(infoBox); }
+    void setInfoBox(QString infoBox);
     QString source() const { return m_source; }
-    void setSource(QString source) { m_source = std::move(source); }
+    void setSource(QString source);
 
     QString id() const { return m_message; }
 
@@ -74,7 +77,13 @@ public:
     static QHash<int, QByteArray> roleNames();
 
 Q_SIGNALS:
+    //! Any of the five values changed.
     void dataChanged();
+    void latitudeChanged();
+    void longitudeChanged();
+    void messageChanged();
+    void infoBoxChanged();
+    void sourceChanged();
 
 private:
     float m_latitude = 0;

@@ -3,6 +3,7 @@
 #include "skyglasscameraitem.h"
 #include "skyglasslogging_p.h"
 
+#include <QQmlEngine>
 #include <QSet>
 
 #include <utility>
@@ -10,6 +11,11 @@
 SkyglassCameraModel::SkyglassCameraModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    // So that get() answers QML also where the type was not registered with it.
+    qRegisterMetaType<SkyglassCameraItem *>();
+    connect(this, &QAbstractItemModel::rowsInserted, this, &SkyglassCameraModel::countChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &SkyglassCameraModel::countChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &SkyglassCameraModel::countChanged);
 }
 
 SkyglassCameraModel::~SkyglassCameraModel()
@@ -38,7 +44,8 @@ QHash<int, QByteArray> SkyglassCameraModel::roleNames() const
 
 bool SkyglassCameraModel::removeRows(int row, int count, const QModelIndex &)
 {
-    if (row < 0 || row + count > m_pins.size())
+    // Written so that no count from QML can overflow.
+    if (row < 0 || count > m_pins.size() - row)
         return false;
     if (count <= 0)
         return true;
@@ -116,7 +123,32 @@ void SkyglassCameraModel::clear()
 
 QQmlListProperty<SkyglassCameraItem> SkyglassCameraModel::pins()
 {
-    return {this, &m_pins};
+    return {this, nullptr, &appendDeclared, &countDeclared, &declaredAt, &clearDeclared};
+}
+
+// The list's plain operations, which only `count` follows.
+void SkyglassCameraModel::appendDeclared(QQmlListProperty<SkyglassCameraItem> *list, SkyglassCameraItem *pin)
+{
+    auto *model = static_cast<SkyglassCameraModel *>(list->object);
+    model->m_pins.append(pin);
+    Q_EMIT model->countChanged();
+}
+
+int SkyglassCameraModel::countDeclared(QQmlListProperty<SkyglassCameraItem> *list)
+{
+    return static_cast<SkyglassCameraModel *>(list->object)->m_pins.size();
+}
+
+SkyglassCameraItem *SkyglassCameraModel::declaredAt(QQmlListProperty<SkyglassCameraItem> *list, int row)
+{
+    return static_cast<SkyglassCameraModel *>(list->object)->at(row);
+}
+
+void SkyglassCameraModel::clearDeclared(QQmlListProperty<SkyglassCameraItem> *list)
+{
+    auto *model = static_cast<SkyglassCameraModel *>(list->object);
+    model->m_pins.clear();
+    Q_EMIT model->countChanged();
 }
 
 void SkyglassCameraModel::append(const QVariantMap &item)
@@ -132,6 +164,25 @@ void SkyglassCameraModel::append(const QVariantMap &item)
     pin->setInfoBox(item.value(QStringLiteral("infoBox")).toString());
     pin->setSource(item.value(QStringLiteral("source")).toString());
     appendRow(pin);
+}
+
+SkyglassCameraItem *SkyglassCameraModel::get(int row) const
+{
+    SkyglassCameraItem *pin = at(row);
+    // A pin without a QObject parent handed to QML would otherwise become the
+    // garbage collector's.
+    if (pin)
+        QQmlEngine::setObjectOwnership(pin, QQmlEngine::CppOwnership);
+    return pin;
+}
+
+bool SkyglassCameraModel::remove(int row, int count)
+{
+    if (removeRows(row, count))
+        return true;
+    qCDebug(lcPins) << "remove:" << count << "rows from row" << row << "are not among the" << m_pins.size()
+                    << "rows";
+    return false;
 }
 
 void SkyglassCameraModel::handleItemChange()

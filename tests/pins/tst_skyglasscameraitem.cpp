@@ -5,6 +5,9 @@
 #include <QTest>
 #include <QtMath>
 
+#include <map>
+#include <memory>
+
 class TestSkyglassCameraItem : public QObject
 {
     Q_OBJECT
@@ -16,7 +19,8 @@ private Q_SLOTS:
     void relativePosition();
     void roles();
     void identityFollowsMessage();
-    void settersEmitNothing();
+    void settersAnnounceChanges_data();
+    void settersAnnounceChanges();
 };
 
 static SkyglassCameraItem *makePin(QObject *owner, float latitude, float longitude)
@@ -124,19 +128,46 @@ void TestSkyglassCameraItem::identityFollowsMessage()
     QCOMPARE(pin.id(), QStringLiteral("Cathedral"));
 }
 
-void TestSkyglassCameraItem::settersEmitNothing()
+void TestSkyglassCameraItem::settersAnnounceChanges_data()
 {
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArrayList>("changed");
+
+    QTest::newRow("latitude") << QByteArray("latitude") << QVariant(1.5)
+                              << QByteArrayList{"latitude", "x", "y", "z"};
+    QTest::newRow("longitude") << QByteArray("longitude") << QVariant(2.5) << QByteArrayList{"longitude", "x", "y"};
+    QTest::newRow("message") << QByteArray("message") << QVariant("m") << QByteArrayList{"message"};
+    QTest::newRow("infoBox") << QByteArray("infoBox") << QVariant("blue") << QByteArrayList{"infoBox"};
+    QTest::newRow("source") << QByteArray("source") << QVariant("s.png") << QByteArrayList{"source"};
+}
+
+void TestSkyglassCameraItem::settersAnnounceChanges()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+    QFETCH(QByteArrayList, changed);
+
     SkyglassCameraItem pin;
-    QSignalSpy spy(&pin, &SkyglassCameraItem::dataChanged);
-    QVERIFY(pin.setProperty("latitude", 1.5));
-    QVERIFY(pin.setProperty("longitude", 2.5));
-    QVERIFY(pin.setProperty("message", QStringLiteral("m")));
-    QVERIFY(pin.setProperty("infoBox", QStringLiteral("blue")));
-    QVERIFY(pin.setProperty("source", QStringLiteral("s.png")));
+    QSignalSpy data(&pin, &SkyglassCameraItem::dataChanged);
+    std::map<QByteArray, std::unique_ptr<QSignalSpy>> spies;
+    const QMetaObject *meta = pin.metaObject();
+    for (const QByteArray name : {"latitude", "longitude", "message", "infoBox", "source", "x", "y", "z"}) {
+        const QMetaProperty notifying = meta->property(meta->indexOfProperty(name));
+        QVERIFY2(notifying.hasNotifySignal(), name);
+        spies[name] = std::make_unique<QSignalSpy>(&pin, notifying.notifySignal());
+    }
+
+    QVERIFY(pin.setProperty(property, value));
+    QCOMPARE(pin.property(property).toString(), value.toString());
+    QCOMPARE(data.count(), 1);
+    for (const auto &[name, spy] : spies)
+        QCOMPARE(spy->count(), changed.contains(name) ? 1 : 0);
+
+    // The same value again is no change.
+    QVERIFY(pin.setProperty(property, value));
+    QCOMPARE(data.count(), 1);
     QVERIFY(!pin.setProperty("x", 5.0));
-    QCOMPARE(spy.count(), 0);
-    QCOMPARE(pin.latitude(), 1.5f);
-    QCOMPARE(pin.property("message").toString(), QStringLiteral("m"));
 }
 
 QTEST_MAIN(TestSkyglassCameraItem)

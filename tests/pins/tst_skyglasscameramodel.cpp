@@ -3,6 +3,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,9 +36,15 @@ private Q_SLOTS:
     void clearAnnouncesAReset();
     void destructionDeletesEveryPin();
     void pinInTwoRowsIsDeletedOnce();
+    void qmlMethods_data();
+    void qmlMethods();
+    void qmlGetLeavesThePinToTheModel();
 
 private:
     Pins fill(int count);
+    QStringList messages() const;
+    // Evaluates `script` in QML with the model as its scope.
+    QVariant evaluate(QQmlEngine *engine, const QString &script);
 
     std::unique_ptr<SkyglassCameraModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
@@ -63,6 +71,23 @@ Pins TestSkyglassCameraModel::fill(int count)
         pins.append(model->at(i));
     }
     return pins;
+}
+
+QStringList TestSkyglassCameraModel::messages() const
+{
+    QStringList messages;
+    for (int i = 0; i < model->rowCount(); ++i)
+        messages.append(model->at(i)->message());
+    return messages;
+}
+
+QVariant TestSkyglassCameraModel::evaluate(QQmlEngine *engine, const QString &script)
+{
+    QQmlExpression expression(engine->rootContext(), model.get(), script);
+    const QVariant result = expression.evaluate();
+    if (expression.hasError())
+        qWarning() << expression.error();
+    return result;
 }
 
 void TestSkyglassCameraModel::startsEmpty()
@@ -172,6 +197,7 @@ void TestSkyglassCameraModel::removeRows_data()
     QTest::newRow("run past the end") << 2 << 2 << false << all;
     QTest::newRow("count of zero") << 1 << 0 << true << all;
     QTest::newRow("negative count") << 1 << -2 << true << all;
+    QTest::newRow("count past any row") << 1 << std::numeric_limits<int>::max() << false << all;
 }
 
 void TestSkyglassCameraModel::removeRows()
@@ -185,10 +211,7 @@ void TestSkyglassCameraModel::removeRows()
     QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
     QCOMPARE(count == 1 ? model->removeRow(row) : model->removeRows(row, count), result);
 
-    QStringList messages;
-    for (int i = 0; i < model->rowCount(); ++i)
-        messages.append(model->at(i)->message());
-    QCOMPARE(messages, left);
+    QCOMPARE(messages(), left);
     QCOMPARE(removed.count(), left.size() < 3 ? 1 : 0);
     QCOMPARE(std::count(pins.cbegin(), pins.cend(), nullptr), qsizetype(3 - left.size()));
 }
@@ -233,8 +256,7 @@ void TestSkyglassCameraModel::pinChangeRefreshesItsRow()
 {
     fill(5);
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
-    model->at(3)->setMessage(QStringLiteral("renamed"));
-    Q_EMIT model->at(3)->dataChanged();
+    model->at(3)->setMessage(QStringLiteral("renamed")); // the setter announces the change
 
     QCOMPARE(changed.count(), 1);
     const QModelIndex first = changed.at(0).at(0).toModelIndex();
@@ -323,6 +345,54 @@ void TestSkyglassCameraModel::pinInTwoRowsIsDeletedOnce()
     QCOMPARE(changed.count(), 2); // connected once per insertion
     cleanup();
     QVERIFY(!watched);
+}
+
+void TestSkyglassCameraModel::qmlMethods_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QVariant>("result");
+    QTest::addColumn<QStringList>("left");
+
+    const QStringList all{"pin 0", "pin 1", "pin 2"};
+    QTest::newRow("count") << "count" << QVariant(3) << all;
+    QTest::newRow("append") << "append({ message: 'pin 3' }), count" << QVariant(4)
+                            << QStringList{"pin 0", "pin 1", "pin 2", "pin 3"};
+    QTest::newRow("get") << "get(1).message" << QVariant("pin 1") << all;
+    QTest::newRow("get outside the rows") << "get(3) === null && get(-1) === null" << QVariant(true) << all;
+    QTest::newRow("edit through get") << "get(1).message = 'edited'" << QVariant("edited")
+                                      << QStringList{"pin 0", "edited", "pin 2"};
+    QTest::newRow("remove one") << "remove(1)" << QVariant(true) << QStringList{"pin 0", "pin 2"};
+    QTest::newRow("remove a run") << "remove(0, 2)" << QVariant(true) << QStringList{"pin 2"};
+    QTest::newRow("remove outside the rows") << "remove(3)" << QVariant(false) << all;
+    QTest::newRow("remove a run past the end") << "remove(1, 2147483647)" << QVariant(false) << all;
+    QTest::newRow("clear") << "clear(), count" << QVariant(0) << QStringList();
+}
+
+void TestSkyglassCameraModel::qmlMethods()
+{
+    QFETCH(QString, script);
+    QFETCH(QVariant, result);
+    QFETCH(QStringList, left);
+
+    fill(3);
+    QSignalSpy counted(model.get(), &SkyglassCameraModel::countChanged);
+    QQmlEngine engine;
+    QCOMPARE(evaluate(&engine, script), result);
+    QCOMPARE(messages(), left);
+    QCOMPARE(model->property("count").toInt(), left.size());
+    QCOMPARE(counted.isEmpty(), left.size() == 3);
+}
+
+void TestSkyglassCameraModel::qmlGetLeavesThePinToTheModel()
+{
+    fill(1);
+    const QPointer<SkyglassCameraItem> pin = model->at(0);
+    QQmlEngine engine;
+    evaluate(&engine, QStringLiteral("get(0).message"));
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(pin);
+    QCOMPARE(model->at(0), pin.data());
 }
 
 QTEST_MAIN(TestSkyglassCameraModel)

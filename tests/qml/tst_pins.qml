@@ -2,7 +2,7 @@ import QtQuick 2.15
 import QtTest 1.2
 import Skyglass 1.0
 
-TestCase {
+SkyglassTestCase {
     name: "Pins"
 
     SkyglassCameraModel {

@@ -2,7 +2,7 @@ import QtQuick 2.15
 import QtTest 1.2
 import Skyglass 1.0
 
-TestCase {
+SkyglassTestCase {
     name: "SkyglassCamera"
     width: 640; height: 480
     when: windowShown

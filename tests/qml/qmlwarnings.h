@@ -1,0 +1,33 @@
+#ifndef QMLWARNINGS_H
+#define QMLWARNINGS_H
+
+#include <QObject>
+#include <QStringList>
+
+/*
+ * Turns every warning written while the QML tests run into a failure: a
+ * binding on a property without a change signal, a failed assignment, a
+ * script error or a warning of the library.
+ *
+ * Qt Test's own message handler does not pass messages on, and it is
+ * installed when the first test case starts. So watch() installs this one
+ * over it, from each test case's initTestCase(); warnings written before
+ * (while a document is created) are kept and fail initTestCase().
+ */
+class QmlWarnings : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void watch();
+    // Warnings no test function was running for, since the last watch().
+    QStringList unreported() const { return pending; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    static QtMessageHandler next;
+    static QStringList pending;
+};
+
+#endif
