@@ -24,6 +24,12 @@ SimulatedCameraControl::SimulatedCameraControl(QObject *parent)
 {
 }
 
+SimulatedCameraControl::~SimulatedCameraControl()
+{
+    if (m_state != QCamera::UnloadedState)
+        SimulatedDevice::instance()->noteCameraOpen(false);
+}
+
 QCamera::State SimulatedCameraControl::state() const
 {
     return m_state;
@@ -85,7 +91,10 @@ void SimulatedCameraControl::moveTo(QCamera::State state)
 {
     if (state == m_state)
         return;
+    const bool wasOpen = m_state != QCamera::UnloadedState;
     m_state = state;
+    if (wasOpen != (state != QCamera::UnloadedState))
+        SimulatedDevice::instance()->noteCameraOpen(!wasOpen);
     m_status = statusOf(state);
     Q_EMIT stateChanged(state);
     Q_EMIT statusChanged(m_status);

@@ -14,6 +14,8 @@ class SimulatedCameraControl : public QCameraControl
 
 public:
     explicit SimulatedCameraControl(QObject *parent = nullptr);
+    //! A camera deleted while loaded closes its device.
+    ~SimulatedCameraControl() override;
 
     QCamera::State state() const override;
     void setState(QCamera::State state) override;

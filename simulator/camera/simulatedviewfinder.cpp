@@ -74,15 +74,38 @@ void SimulatedViewfinder::startStream()
 
 void SimulatedViewfinder::stopStream()
 {
+    const bool streaming = m_timer.isActive();
     m_timer.stop();
     if (m_surface && m_surface->isActive())
         m_surface->stop();
+    if (streaming)
+        presentFramesInFlight();
+}
+
+// They reach the surface from the event loop, whatever has become of this
+// camera by then: only the surface's own lifetime stops them.
+void SimulatedViewfinder::presentFramesInFlight()
+{
+    SimulatedDevice *device = SimulatedDevice::instance();
+    if (!m_surface || device->framesInFlight() == 0)
+        return;
+    const QPointer<QAbstractVideoSurface> surface = m_surface;
+    const QVideoFrame frame(device->renderScene(device->frameSize()));
+    for (int i = 0; i < device->framesInFlight(); ++i) {
+        QMetaObject::invokeMethod(device, [device, surface, frame] {
+            if (surface)
+                surface->present(frame);
+            Q_EMIT device->frameInFlightDelivered(!surface.isNull());
+        }, Qt::QueuedConnection);
+    }
 }
 
 void SimulatedViewfinder::restartStream()
 {
     if (!m_timer.isActive())
         return;
+    // A new frame size: the frames of the old one are dropped, not held back.
+    m_timer.stop();
     stopStream();
     m_buffers.clear();
     startStream();

@@ -41,6 +41,7 @@ Q_SIGNALS:
 private:
     void startStream();
     void stopStream();
+    void presentFramesInFlight();
     void restartStream();
     void presentFrame();
     void fail(const QString &errorString);

@@ -315,3 +315,23 @@ void SimulatedDevice::setCaptureFails(bool fails)
 {
     m_settings.captureFails = fails;
 }
+
+int SimulatedDevice::framesInFlight() const
+{
+    return m_settings.framesInFlight;
+}
+
+void SimulatedDevice::setFramesInFlight(int count)
+{
+    m_settings.framesInFlight = qMax(0, count);
+}
+
+int SimulatedDevice::openCameras() const
+{
+    return m_openCameras;
+}
+
+void SimulatedDevice::noteCameraOpen(bool open)
+{
+    m_openCameras += open ? 1 : -1;
+}

@@ -115,6 +115,19 @@ public:
     bool captureFails() const;
     //! While set, still captures report QCameraImageCapture::ResourceError instead of an image.
     void setCaptureFails(bool fails);
+    int framesInFlight() const;
+    /*!
+        Frames a camera still presents to its viewfinder surface, from the event
+        loop, after its stream has stopped (default 0), as a GStreamer pipeline
+        presents the frames it holds after the camera has let the surface go.
+        Each one then reports frameInFlightDelivered().
+    */
+    void setFramesInFlight(int count);
+
+    //! Simulated cameras whose device is open: loaded or active.
+    int openCameras() const;
+    //! For the camera plugin: a camera's device opened (loaded) or closed (unloaded or gone).
+    void noteCameraOpen(bool open);
 
     //! Back to the defaults (the environment is not read again). For tests' init().
     void reset();
@@ -132,6 +145,8 @@ Q_SIGNALS:
     void cameraDisconnectRequested();
     void lockRequested();
     void lockFailRequested();
+    //! A frame in flight was presented to its surface, or found the surface gone.
+    void frameInFlightDelivered(bool presented);
 
 private:
     explicit SimulatedDevice(QObject *parent = nullptr);
@@ -153,9 +168,11 @@ private:
         bool cameraStartFails = false;
         bool captureFails = false;
         int autoLockDelay = 200;
+        int framesInFlight = 0;
     };
 
     Settings m_settings;
+    int m_openCameras = 0;
     std::unique_ptr<PanoramaRenderer> m_renderer;
 };
 

@@ -1,15 +1,14 @@
 #include "qnativecamera.h"
 
-#include "videosurface.h"
+#include "cameradevice_p.h"
 #include "skyglasslogging_p.h"
 
 #include <QCameraExposure>
 #include <QCameraImageCapture>
 #include <QCameraInfo>
 #include <QDateTime>
-#include <QImageEncoderSettings>
-#include <QMediaRecorder>
 #include <QPainter>
+#include <QTimer>
 
 #include <cstring>
 #include <utility>
@@ -65,18 +64,23 @@ void fillAround(QPainter *painter, const QRectF &bounds, const QRectF &picture)
 QNativeCamera::QNativeCamera(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
-    cameraStart.setSingleShot(true);
-    cameraStart.setInterval(1000);
 }
 
 QNativeCamera::~QNativeCamera()
 {
-    releaseDevice(Release::Now);
+    destroyResources();
+    // Devices released by a handler of their own camera's signal wait for the
+    // event loop; they go now, unless this item goes inside that handler.
+    const QList<CameraDevice *> pending = findChildren<CameraDevice *>(QString(), Qt::FindDirectChildrenOnly);
+    for (CameraDevice *released : pending) {
+        released->setParent(nullptr);
+        released->release();
+    }
 }
 
 QNativeCamera::State QNativeCamera::cameraState() const
 {
-    return camera ? State(camera->state()) : UnloadedState;
+    return device ? State(device->camera()->state()) : UnloadedState;
 }
 
 QStringList QNativeCamera::availableDevices() const
@@ -119,12 +123,13 @@ qreal QNativeCamera::exposureCompensation() const
 void QNativeCamera::setExposureCompensation(qreal value)
 {
     exposureCompensationValue = value;
-    if (camera)
-        camera->exposure()->setExposureCompensation(value);
+    if (device)
+        device->camera()->exposure()->setExposureCompensation(value);
     Q_EMIT exposureCompensationChanged();
     qCDebug(lcCamera) << "QNativeCamera: exposure compensation passed:" << QString::number(value);
-    if (camera)
-        qCDebug(lcCamera) << "QNativeCamera: exposure compensation:" << QString::number(camera->exposure()->aperture());
+    if (device)
+        qCDebug(lcCamera) << "QNativeCamera: exposure compensation:"
+                          << QString::number(device->camera()->exposure()->aperture());
 }
 
 QNativeCamera::FillMode QNativeCamera::fillMode() const
@@ -152,25 +157,19 @@ QRectF QNativeCamera::viewfinderRect() const
     return QRectF(QPointF(int(corner.x()), int(corner.y())), frameImage.size());
 }
 
-void QNativeCamera::start(const QString &device)
+void QNativeCamera::start(const QString &name)
 {
-    qCDebug(lcCamera) << "Opening device: " << device;
+    qCDebug(lcCamera) << "Opening device: " << name;
     destroyResources();
-    createCamera(device);
-    createImageCapture();
-    mediaRecorder = new QMediaRecorder(camera);
-    connectCamera();
-    camera->setCaptureMode(QCamera::CaptureStillImage);
+    device = new CameraDevice(name, captureResolution, this);
+    imageCapture = device->imageCapture();
 
-    currentDeviceName = device;
+    currentDeviceName = name;
     Q_EMIT currentDeviceChanged();
     const QStringList devices = availableDevices();
-    isFrontCamera = !devices.isEmpty() && device != devices.first();
+    isFrontCamera = !devices.isEmpty() && name != devices.first();
     Q_EMIT frontCameraChanged();
-
-    // Stopped by releaseDevice(), so a stop within the second drops the start.
-    connect(&cameraStart, &QTimer::timeout, camera, &QCamera::start);
-    cameraStart.start();
+    device->startAfter(1000);
 }
 
 void QNativeCamera::stop()
@@ -178,94 +177,19 @@ void QNativeCamera::stop()
     destroyResources();
 }
 
-void QNativeCamera::createCamera(const QString &device)
-{
-    camera = new QCamera(device.toLatin1(), this);
-    videoSurface = new VideoSurface(this, camera);
-    camera->setViewfinder(videoSurface);
-}
-
-void QNativeCamera::createImageCapture()
-{
-    // No QObject parent: it must go before the camera, whose media service it
-    // uses, and QObject deletes children only after the parent's destructor.
-    imageCapture = new QCameraImageCapture(camera);
-    connect(imageCapture, &QCameraImageCapture::imageAvailable, this, &QNativeCamera::imageAvailable);
-    connect(imageCapture, &QCameraImageCapture::imageCaptured, this, &QNativeCamera::imageCaptured);
-    connect(imageCapture, &QCameraImageCapture::imageExposed, this, &QNativeCamera::imageExposed);
-
-    if (imageCapture->isCaptureDestinationSupported(QCameraImageCapture::CaptureToBuffer))
-        qCDebug(lcCamera) << "QCameraImageCapture::CaptureToBuffer supported";
-    else
-        qCDebug(lcCamera) << "QCameraImageCapture::CaptureToBuffer NOT supported";
-    imageCapture->setCaptureDestination(QCameraImageCapture::CaptureToBuffer);
-
-    QImageEncoderSettings settings;
-    settings.setCodec(QStringLiteral("image/jpeg"));
-    qCDebug(lcCamera) << "supported resolutions";
-    const QList<QSize> sizes = imageCapture->supportedResolutions();
-    for (const QSize &size : sizes)
-        qCDebug(lcCamera) << size.width() << "x" << size.height();
-
-    if (!captureResolution.isNull()) {
-        settings.setResolution(captureResolution);
-        imageCapture->setEncodingSettings(settings);
-        qCDebug(lcCamera) << "Resolution setted:" << QString::number(captureResolution.width()) << "x"
-                 << QString::number(captureResolution.height());
-    }
-}
-
-void QNativeCamera::connectCamera()
-{
-    const QCameraExposure *exposure = camera->exposure();
-    connect(camera, &QCamera::locked, this, &QNativeCamera::locked);
-    connect(camera, &QCamera::lockFailed, this, &QNativeCamera::lockFailed);
-    connect(exposure, &QCameraExposure::exposureCompensationChanged, this, &QNativeCamera::exposureCompensationChanged);
-    connect(exposure, &QCameraExposure::isoSensitivityChanged, this, &QNativeCamera::isoValueChanged);
-    // Slot first: QML sees the settings signals before the state change.
-    connect(camera, &QCamera::stateChanged, this, qOverload<QCamera::State>(&QNativeCamera::cameraStateChanged));
-    connect(camera, &QCamera::stateChanged, this, qOverload<>(&QNativeCamera::cameraStateChanged));
-    connect(imageCapture, &QCameraImageCapture::imageSaved, this, &QNativeCamera::handleImageSaved);
-}
-
 void QNativeCamera::destroyResources()
 {
-    // stop() and start() may be called from a handler of one of the camera's
-    // own signals, so the camera must outlive its emission: the event loop
-    // deletes it. Only the destructor cannot wait for that.
-    releaseDevice(Release::FromEventLoop);
-}
-
-void QNativeCamera::releaseDevice(Release when)
-{
-    cameraStart.stop();
-    cameraStart.disconnect();
-    if (camera) {
-        camera->stop();
-        // The camera may outlive this item now: no frame may reach it.
-        camera->setViewfinder(static_cast<QAbstractVideoSurface *>(nullptr));
-    }
+    const bool wasLoaded = cameraState() != UnloadedState;
+    if (device)
+        std::exchange(device, nullptr)->release();
+    imageCapture = nullptr;
     frameImage = QImage();
-    // In this order: the capture control and the recorder use the camera's
-    // media service. Deferred deletions run in the order they were asked for.
-    QObject *const released[] = {std::exchange(imageCapture, nullptr), std::exchange(mediaRecorder, nullptr),
-                                 std::exchange(camera, nullptr)};
-    for (QObject *object : released) {
-        if (!object)
-            continue;
-        if (when == Release::Now) {
-            delete object;
-            continue;
-        }
-        // Detached, so that nothing reaches this item any more, nor does
-        // this item's destruction delete the camera ahead of the others.
-        object->disconnect(this);
-        object->setParent(nullptr);
-        object->deleteLater();
-    }
-    videoSurface = nullptr;
     acceptedFrames = 0;
     paintedFrames = 0;
+    // The released camera no longer reaches this item, so its own change to
+    // UnloadedState, if it made one, was not relayed.
+    if (wasLoaded)
+        Q_EMIT cameraStateChanged();
     currentDeviceName.clear();
     Q_EMIT currentDeviceChanged();
 }

@@ -10,12 +10,10 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVideoFrame>
 
+class CameraDevice;
 class QCameraImageCapture;
-class QMediaRecorder;
-class VideoSurface;
 
 /*!
     A QML item that shows the live viewfinder of one camera and takes still
@@ -87,7 +85,7 @@ public:
     */
     QRectF viewfinderRect() const;
 
-    //! Releases the open device, if any, and clears the picture.
+    //! Closes the open device, if any, and clears the picture.
     void destroyResources();
 
     //! Copies the frame into the item unless one is still waiting to be painted.
@@ -141,27 +139,19 @@ protected:
     QCameraImageCapture *imageCapture = nullptr;
 
 private:
-    enum class Release { Now, FromEventLoop };
-    void releaseDevice(Release when);
-    void createCamera(const QString &device);
-    void createImageCapture();
-    void connectCamera();
     void copyFrame(const QVideoFrame &frame);
     void paintUnscaled(QPainter *painter, const QRectF &bounds);
 
     qreal exposureCompensationValue = 0;
     FillMode fill = Unscaled;
-    QCamera *camera = nullptr;
+    CameraDevice *device = nullptr;
     QString currentDeviceName;
     bool isFrontCamera = false;
-    QMediaRecorder *mediaRecorder = nullptr;
-    VideoSurface *videoSurface = nullptr;
     int paintedFrames = 0;
     int acceptedFrames = 0;
     QImage frameImage;
     QString savedFileName;
     QSize captureResolution{1024, 768};
-    QTimer cameraStart;
 };
 
 #endif // QNATIVECAMERA_H

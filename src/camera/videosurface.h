@@ -11,9 +11,9 @@ class FrameObserver;
     The viewfinder surface of a camera: offers 32-bit ARGB only and hands every
     presented frame, unchanged and at once, to its observer.
 
-    The observer is not owned and must outlive the surface's use: the camera
-    item makes the surface a child of its camera and takes it from the camera
-    before it lets the camera go.
+    The observer is not owned and must outlive the surface: the camera item
+    gives it the open device as observer, which deletes the camera, and with it
+    the surface, before it goes itself.
 */
 class SKYGLASS_EXPORT VideoSurface : public QAbstractVideoSurface
 {

@@ -14,17 +14,27 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 const int startTimeout = 5000;
 
 enum Trigger { Locked, LockFailed, Compensation, Iso };
 
-// Exposes the capture control and records what reaches the virtual capture slot.
+// Exposes the capture control and records what reaches the virtual capture
+// slot, and counts the viewfinder frames that reach the item.
 class CapturingCamera : public QNativeCamera
 {
 public:
     using QNativeCamera::imageCapture;
+
+    bool updateFrame(const QVideoFrame &frame) override
+    {
+        ++frames;
+        return QNativeCamera::updateFrame(frame);
+    }
 
     void imageAvailable(int id, QVideoFrame frame) override
     {
@@ -33,7 +43,32 @@ public:
     }
 
     QList<QPair<int, QVideoFrame>> captures;
+    int frames = 0;
 };
+
+// How an item lets its camera go: stop() from the test, or from a handler of
+// the camera's own state change (while the camera is still emitting it);
+// the item then lives on or is destroyed right after.
+enum Release { Stop, StopAndDestroy, StopFromSignal, StopAndDestroyFromSignal };
+
+bool fromSignal(Release release)
+{
+    return release == StopFromSignal || release == StopAndDestroyFromSignal;
+}
+
+bool destroys(Release release)
+{
+    return release == StopAndDestroy || release == StopAndDestroyFromSignal;
+}
+
+void addReleaseRows()
+{
+    QTest::addColumn<int>("release");
+    QTest::newRow("stop()") << int(Stop);
+    QTest::newRow("stop(), then destruction") << int(StopAndDestroy);
+    QTest::newRow("stop() from the camera's signal") << int(StopFromSignal);
+    QTest::newRow("stop() and destruction from the camera's signal") << int(StopAndDestroyFromSignal);
+}
 
 // Names of the item's own signals in the order they are emitted.
 class SignalLog : public QObject
@@ -104,6 +139,13 @@ private Q_SLOTS:
     void stopWithinFirstSecondNeverStartsCamera();
     void stopAndDestructionReleaseEverything();
     void stopAndRestartFromTheCamerasOwnSignal();
+    void releaseClosesTheDevice_data();
+    void releaseClosesTheDevice();
+    void framesInFlightNeverReachTheItem_data();
+    void framesInFlightNeverReachTheItem();
+    void releasedExposureReachesNothing();
+    void cameraStateReadsUnloadedWhenAnnounced_data();
+    void cameraStateReadsUnloadedWhenAnnounced();
     void cameraSignalsRelayed_data();
     void cameraSignalsRelayed();
     void bufferCaptureReachesImageAvailable();
@@ -117,6 +159,9 @@ private Q_SLOTS:
 
 private:
     void startActive(QNativeCamera &item, const QString &device);
+    // Starts the item and releases its camera once it is active, as `release` says.
+    void releaseWhenActive(std::unique_ptr<CapturingCamera> &item, Release release,
+                           const std::function<void()> &afterStop = {});
 
     QTemporaryDir workingDir;
     QStringList devices;
@@ -302,6 +347,141 @@ void TestQNativeCamera::stopAndRestartFromTheCamerasOwnSignal()
     QTRY_COMPARE_WITH_TIMEOUT(activations, 3, 3 * startTimeout);
     QCOMPARE(item.cameraState(), QNativeCamera::UnloadedState);
     QCOMPARE(item.currentDevice(), QString());
+}
+
+void TestQNativeCamera::releaseWhenActive(std::unique_ptr<CapturingCamera> &item, Release release,
+                                          const std::function<void()> &afterStop)
+{
+    bool released = false;
+    auto letGo = [&] {
+        item->stop();
+        if (afterStop)
+            afterStop();
+        if (destroys(release))
+            item.reset();
+        released = true;
+    };
+    if (fromSignal(release)) {
+        const QMetaObject::Connection handler =
+            connect(item.get(), qOverload<>(&QNativeCamera::cameraStateChanged), this, [&] {
+                if (!released && item->cameraState() == QNativeCamera::ActiveState)
+                    letGo();
+            });
+        item->start(devices.first());
+        QTRY_VERIFY_WITH_TIMEOUT(released, startTimeout);
+        disconnect(handler);
+    } else {
+        startActive(*item, devices.first());
+        letGo();
+    }
+}
+
+void TestQNativeCamera::releaseClosesTheDevice_data()
+{
+    addReleaseRows();
+}
+
+void TestQNativeCamera::releaseClosesTheDevice()
+{
+    QFETCH(int, release);
+    QPointer<QCamera> camera;
+    QPointer<QCameraImageCapture> capture;
+    auto item = std::make_unique<CapturingCamera>();
+    CapturingCamera *opened = item.get();
+    connect(opened, &QNativeCamera::currentDeviceChanged, this, [&] {
+        if (!camera)
+            camera = cameraOf(*opened);
+        if (!capture)
+            capture = opened->imageCapture;
+    });
+    int openAfterStop = -1;
+    QCamera::State stateAfterStop = QCamera::ActiveState;
+    releaseWhenActive(item, Release(release), [&] {
+        openAfterStop = SimulatedDevice::instance()->openCameras();
+        stateAfterStop = camera ? camera->state() : QCamera::UnloadedState;
+    });
+
+    // The device is closed by stop() itself, wherever it is called from.
+    QCOMPARE(openAfterStop, 0);
+    QCOMPARE(stateAfterStop, QCamera::UnloadedState);
+    if (fromSignal(Release(release))) {
+        // The camera outlives its own emission; the event loop deletes it.
+        QTRY_VERIFY(camera.isNull());
+    } else {
+        // Nothing waits for an event loop: there may be none any more.
+        QVERIFY(camera.isNull());
+    }
+    QVERIFY(capture.isNull());
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 0);
+}
+
+void TestQNativeCamera::framesInFlightNeverReachTheItem_data()
+{
+    addReleaseRows();
+}
+
+void TestQNativeCamera::framesInFlightNeverReachTheItem()
+{
+    // As camerabin does: frames the pipeline holds still reach the surface
+    // the camera had, after the camera has let it go.
+    QFETCH(int, release);
+    SimulatedDevice *device = SimulatedDevice::instance();
+    device->setFramesInFlight(3);
+    QSignalSpy delivered(device, &SimulatedDevice::frameInFlightDelivered);
+    auto item = std::make_unique<CapturingCamera>();
+    int framesAtStop = -1;
+    releaseWhenActive(item, Release(release), [&] { framesAtStop = item->frames; });
+
+    QTRY_COMPARE(delivered.count(), 3);
+    if (item)
+        QCOMPARE(item->frames, framesAtStop);
+}
+
+void TestQNativeCamera::releasedExposureReachesNothing()
+{
+    auto item = std::make_unique<CapturingCamera>();
+    QSignalSpy compensation(item.get(), &QNativeCamera::exposureCompensationChanged);
+    QSignalSpy iso(item.get(), &QNativeCamera::isoValueChanged);
+    QPointer<QCamera> camera;
+    int cameraChanges = 0;
+    releaseWhenActive(item, StopFromSignal, [&] {
+        // Still alive: stop() came from its own signal.
+        camera = item->findChild<QCamera *>();
+        QVERIFY(camera);
+        QCameraExposure *exposure = camera->exposure();
+        connect(exposure, &QCameraExposure::exposureCompensationChanged, this, [&] { ++cameraChanges; });
+        connect(exposure, &QCameraExposure::isoSensitivityChanged, this, [&] { ++cameraChanges; });
+        compensation.clear();
+        iso.clear();
+        exposure->setExposureCompensation(1);
+        exposure->setManualIsoSensitivity(400);
+    });
+
+    QCOMPARE(cameraChanges, 2);
+    QCOMPARE(compensation.count(), 0);
+    QCOMPARE(iso.count(), 0);
+    QTRY_VERIFY(camera.isNull());
+}
+
+void TestQNativeCamera::cameraStateReadsUnloadedWhenAnnounced_data()
+{
+    addReleaseRows();
+}
+
+void TestQNativeCamera::cameraStateReadsUnloadedWhenAnnounced()
+{
+    // A binding on cameraState reads the property when the signal comes.
+    QFETCH(int, release);
+    QList<QNativeCamera::State> announced;
+    auto item = std::make_unique<CapturingCamera>();
+    QNativeCamera *watched = item.get();
+    connect(watched, qOverload<>(&QNativeCamera::cameraStateChanged), this,
+            [&] { announced << watched->cameraState(); });
+    QList<QNativeCamera::State> announcedByStop;
+    releaseWhenActive(item, Release(release), [&] { announcedByStop = announced; });
+
+    QVERIFY(!announcedByStop.isEmpty());
+    QCOMPARE(announcedByStop.last(), QNativeCamera::UnloadedState);
 }
 
 void TestQNativeCamera::cameraSignalsRelayed_data()

@@ -1,0 +1,70 @@
+#ifndef CAMERADEVICE_P_H
+#define CAMERADEVICE_P_H
+
+#include "frameobserver.h"
+
+#include <QAtomicInt>
+#include <QMutex>
+#include <QObject>
+#include <QTimer>
+
+class QCamera;
+class QCameraImageCapture;
+class QMediaRecorder;
+class QNativeCamera;
+class QSize;
+class QString;
+
+/*
+    One open camera of a QNativeCamera: the QCamera, its capture control and
+    recorder, and the viewfinder surface, connected to the item.
+
+    Every signal and frame of the camera reaches the item through this object,
+    so it knows when the item's code runs inside one of the camera's own
+    emissions. release() cuts the item off and closes the device at once, then
+    deletes everything, or leaves that to the event loop when it was asked from
+    inside such an emission (the camera must outlive it). The frames a backend
+    still presents after that, from whichever thread, end here.
+*/
+class CameraDevice : public QObject, public FrameObserver
+{
+    Q_OBJECT
+
+public:
+    //! Opens `name` for `item`, its QObject parent, set up to capture at `resolution` (none for 0 x 0).
+    CameraDevice(const QString &name, const QSize &resolution, QNativeCamera *item);
+    ~CameraDevice() override;
+
+    QCamera *camera() const { return m_camera; }
+    QCameraImageCapture *imageCapture() const { return m_capture; }
+    //! Starts the camera after `ms`, through the event loop, unless it is released first.
+    void startAfter(int ms);
+
+    //! Nothing reaches the item any more and the device is closed; deleted now or from the event loop.
+    void release();
+
+    bool updateFrame(const QVideoFrame &frame) override;
+
+private:
+    void setUpCapture(const QSize &resolution);
+    void connectToItem();
+    // Connects `signal` to `handler(item, arguments...)`, for as long as the item is connected.
+    template <typename Sender, typename Signal, typename Handler>
+    void relay(Sender *sender, Signal signal, Handler handler);
+
+    // Deleted in this order: the capture control and the recorder use the
+    // camera's media service; the camera deletes the surface, its child.
+    QCamera *m_camera = nullptr;
+    QCameraImageCapture *m_capture = nullptr;
+    QMediaRecorder *m_recorder = nullptr;
+    QTimer m_start;
+
+    QNativeCamera *m_item = nullptr;
+    // Held while a frame is handed to the item, so that release() waits for a
+    // frame presented on another thread; recursive for the item's own thread.
+    QRecursiveMutex m_frameLock;
+    // Calls into the item running now, inside the camera's emissions.
+    QAtomicInt m_callsIntoItem;
+};
+
+#endif // CAMERADEVICE_P_H
