@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr int AheadX = 320;
-constexpr double PixelsPerDegree = -4.0; // a pin right of the heading has a negative offset
-constexpr int FirstRowLine = 77;
-constexpr int RowSpacing = 20;
-constexpr float HalfWindow = 80;         // degrees left and right of the heading
 constexpr int MetresPerKilometreShown = 999;
 
 const QColor BoxColour(70, 70, 70);
@@ -47,10 +42,12 @@ QColor squareColour(const QString &name)
 
 } // namespace
 
-PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit)
+PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit,
+                       const PinLayout::View &view)
     : observer(observer)
     , heading(heading)
     , distanceLimit(distanceLimit)
+    , layout(view)
 {
 }
 
@@ -64,30 +61,36 @@ int PinPainter::draw(QPainter *painter, const SkyglassCameraModel *model) const
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (!model)
         return 0;
-    const int rows = model->rowCount();
     painter->setFont(QFont(QStringLiteral("Arial"), 5));
     // Without a fix every bearing and distance would be made up.
     if (!observer.isValid())
         return 0;
-    int drawn = 0;
-    for (int row = 0; row < rows; ++row) {
-        if (const SkyglassCameraItem *pin = model->at(row))
-            drawn += drawPin(painter, *pin, FirstRowLine + RowSpacing * row);
-    }
-    return drawn;
+    const QVector<PinLayout::Place> places = layout.place(sightings(*model));
+    for (const PinLayout::Place &place : places)
+        drawPin(painter, *model->at(place.pin.row), place);
+    return places.size();
 }
 
-bool PinPainter::drawPin(QPainter *painter, const SkyglassCameraItem &pin, int rowLine) const
+QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &model) const
 {
-    if (!QGeoCoordinate(pin.latitude(), pin.longitude()).isValid())
-        return false;
-    const SkyglassCameraItem::RelativePosition where = pin.relativePosition(observer, heading);
-    const float offset = reduced(where.bearingOffset);
-    // Same as truncating the offset and keeping -79..79; NaN fails too.
-    if (!(offset > -HalfWindow && offset < HalfWindow) || !isWithinLimit(where.distance))
-        return false;
+    const int rows = model.rowCount();
+    QVector<PinLayout::Sighting> seen;
+    seen.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        const SkyglassCameraItem *pin = model.at(row);
+        if (!pin || !QGeoCoordinate(pin->latitude(), pin->longitude()).isValid())
+            continue;
+        const SkyglassCameraItem::RelativePosition where = pin->relativePosition(observer, heading);
+        if (isWithinLimit(where.distance))
+            seen.append({row, reduced(-where.bearingOffset), where.distance});
+    }
+    return seen;
+}
 
-    const int x = int(offset * PixelsPerDegree + AheadX);
+void PinPainter::drawPin(QPainter *painter, const SkyglassCameraItem &pin, const PinLayout::Place &place) const
+{
+    const int x = place.centre.x();
+    const int rowLine = place.centre.y();
     const QRect box(x - 100, rowLine - 2, 200, 50);
     const QRect square(box.topLeft(), QSize(50, 50));
 
@@ -110,8 +113,7 @@ bool PinPainter::drawPin(QPainter *painter, const SkyglassCameraItem &pin, int r
 
     painter->setPen(Qt::white);
     painter->drawText(QRect(x - 40, rowLine, 150, 46), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                      pin.message() + QLatin1Char('\n') + distanceText(where.distance));
-    return true;
+                      pin.message() + QLatin1Char('\n') + distanceText(place.pin.distance));
 }
 
 bool PinPainter::isWithinLimit(float distance) const

@@ -2,6 +2,7 @@
 #define PINPAINTER_P_H
 
 #include "iconcache_p.h"
+#include "pinlayout_p.h"
 
 #include <QGeoCoordinate>
 #include <QString>
@@ -11,18 +12,18 @@ class SkyglassCameraItem;
 class SkyglassCameraModel;
 
 /*
- * The pin pass of the overlay: draws each pin of a model that lies within 80
- * degrees of the heading and inside the distance limit as a box with a colour
+ * The pin pass of the overlay: draws each pin of a model that lies inside
+ * the distance limit, where PinLayout places it, as a box with a colour
  * square, an icon and a two-line label (title, distance).
  *
- * The layout is in fixed item pixels, whatever the paint device: straight
- * ahead is x = 320, 4 pixels per degree, the row line of row r is 77 + 20 r.
- * The painter keeps what the pass sets (antialiasing, font, pen, brush).
+ * It draws in item pixels, whatever the paint device. The painter keeps what
+ * the pass sets (antialiasing, font, pen, brush).
  */
 class PinPainter
 {
 public:
-    PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit);
+    // Seen from observer looking towards heading.
+    PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit, const PinLayout::View &view);
 
     // Returns how many pins it drew. Draws nothing without a model, but still
     // turns antialiasing on.
@@ -32,13 +33,15 @@ public:
     void setWaitForIcons(bool wait);
 
 private:
-    bool drawPin(QPainter *painter, const SkyglassCameraItem &pin, int rowLine) const;
+    QVector<PinLayout::Sighting> sightings(const SkyglassCameraModel &model) const;
+    void drawPin(QPainter *painter, const SkyglassCameraItem &pin, const PinLayout::Place &place) const;
     bool isWithinLimit(float distance) const;
 
     QGeoCoordinate observer;
     float heading;
     int distanceLimit;
     IconCache::Wait iconWait = IconCache::Wait::No;
+    PinLayout layout;
 };
 
 #endif

@@ -98,6 +98,24 @@ int SkyglassCamera::pinsDrawn() const
     return drawnPins;
 }
 
+qreal SkyglassCamera::fieldOfView() const
+{
+    return fieldOfViewDegrees;
+}
+
+void SkyglassCamera::setFieldOfView(qreal degrees)
+{
+    if (!(degrees >= 0 && degrees < 180)) {
+        qCDebug(lcOverlay) << "SkyglassCamera: fieldOfView must be at least 0 and below 180:" << degrees;
+        return;
+    }
+    if (degrees == fieldOfViewDegrees)
+        return;
+    fieldOfViewDegrees = degrees;
+    update();
+    Q_EMIT fieldOfViewChanged();
+}
+
 void SkyglassCamera::paint(QPainter *painter)
 {
     QNativeCamera::paint(painter);
@@ -120,7 +138,10 @@ void SkyglassCamera::drawPins(QPainter *painter)
 
 int SkyglassCamera::drawPinPass(QPainter *painter, bool waitForIcons)
 {
-    PinPainter pins(position.coordinate(), float(compass.azimuth), distanceLimit);
+    // The front camera looks the other way.
+    const float heading = float(frontCamera() ? compass.azimuth + 180 : compass.azimuth);
+    const PinLayout::View view{size(), viewfinderRect(), fieldOfViewDegrees};
+    PinPainter pins(position.coordinate(), heading, distanceLimit, view);
     pins.setWaitForIcons(waitForIcons);
     return pins.draw(painter, model);
 }

@@ -17,11 +17,15 @@ class SkyglassCameraModel;
 
     It follows the device position from the platform's default positioning
     source (once a second) and the heading from the compass, and paints every
-    pin that lies less than 80 degrees left or right of the heading, and nearer
-    than `distance`, as a labelled box: x = 320 straight ahead, 4 pixels per
-    degree, one row of boxes per model row. It repaints continuously, so the
-    pins follow the heading between camera frames. Icons are read and decoded
-    away from paint: a pin shows its colour square until its icon is ready.
+    pin nearer than `distance` that the camera sees as a labelled box. By
+    default (fieldOfView 0) the layout is fixed: x = 320 straight ahead, 4
+    pixels per degree, less than 80 degrees either way, one row of boxes per
+    model row. With a fieldOfView the pins are projected onto the painted
+    picture through a pinhole lens of that angle and stacked so that no box
+    covers another, nearer pins first. The front camera sees from the heading
+    plus 180 degrees. It repaints continuously, so the pins follow the heading
+    between camera frames. Icons are read and decoded away from paint: a pin
+    shows its colour square until its icon is ready.
 
     captureImage() takes a picture, draws the pins into it where they stand
     over the viewfinder (the painted viewfinder rectangle, viewfinderRect(),
@@ -38,6 +42,8 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     Q_PROPERTY(int distance READ distance WRITE setDistance)
     //! How many pins the latest paint drew over the viewfinder; 0 before the first.
     Q_PROPERTY(int pinsDrawn READ pinsDrawn NOTIFY pinsDrawnChanged)
+    //! Horizontal degrees the painted viewfinder picture spans, below 180; 0 (the default): the fixed layout.
+    Q_PROPERTY(qreal fieldOfView READ fieldOfView WRITE setFieldOfView NOTIFY fieldOfViewChanged)
 
 public:
     explicit SkyglassCamera(QQuickItem *parent = nullptr);
@@ -48,6 +54,9 @@ public:
     int distance() const;
     void setDistance(int metres);
     int pinsDrawn() const;
+    qreal fieldOfView() const;
+    //! A value below 0, from 180 on or not a number is refused with a diagnostic.
+    void setFieldOfView(qreal degrees);
 
     void paint(QPainter *painter) override;
     //! Draws the pins with an active painter, at item pixels whatever its device's size.
@@ -61,6 +70,7 @@ public Q_SLOTS:
 Q_SIGNALS:
     void modelChanged();
     void pinsDrawnChanged();
+    void fieldOfViewChanged();
     //! Never emitted: the item has no delegate. Kept for documents that handle it.
     void delegateChanged(QQmlComponent *delegate);
 
@@ -80,6 +90,7 @@ private:
 
     int distanceLimit = -1;
     int drawnPins = 0;
+    qreal fieldOfViewDegrees = 0;
     QPointer<SkyglassCameraModel> model;
 };
 

@@ -1,0 +1,80 @@
+#include "pinlayout_p.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int AheadX = 320;
+constexpr double PixelsPerDegree = 4.0;
+constexpr float HalfWindow = 80;
+constexpr int FirstRowLine = 77;
+constexpr int RowSpacing = 20;
+
+// A box reaches from 2 pixels above its row line to 48 below, 100 either
+// side of its centre.
+constexpr int BoxWidth = 200;
+constexpr int BoxBelowRowLine = 48;
+constexpr int StackedRowSpacing = 52;
+
+} // namespace
+
+PinLayout::PinLayout(const View &view)
+    : view(view)
+{
+}
+
+QVector<PinLayout::Place> PinLayout::place(QVector<Sighting> sightings) const
+{
+    if (view.fieldOfView > 0)
+        return placeProjected(std::move(sightings));
+    return placeFixed(sightings);
+}
+
+QVector<PinLayout::Place> PinLayout::placeFixed(const QVector<Sighting> &sightings) const
+{
+    QVector<Place> places;
+    places.reserve(sightings.size());
+    for (const Sighting &pin : sightings) {
+        // Same as truncating the offset and keeping -79..79; NaN fails too.
+        if (!(pin.offset > -HalfWindow && pin.offset < HalfWindow))
+            continue;
+        places.append({pin, QPoint(int(pin.offset * PixelsPerDegree + AheadX), FirstRowLine + RowSpacing * pin.row)});
+    }
+    return places;
+}
+
+QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings) const
+{
+    const float halfAngle = float(view.fieldOfView / 2);
+    const auto outside = [halfAngle](const Sighting &pin) { return !(std::abs(pin.offset) < halfAngle); };
+    sightings.erase(std::remove_if(sightings.begin(), sightings.end(), outside), sightings.end());
+    std::stable_sort(sightings.begin(), sightings.end(),
+                     [](const Sighting &a, const Sighting &b) { return a.distance < b.distance; });
+
+    const int rowCount = int(std::floor((view.item.height() - BoxBelowRowLine - FirstRowLine) / StackedRowSpacing)) + 1;
+    // The centres of the boxes placed in each row.
+    QVector<QVector<int>> rows(qMax(rowCount, 0));
+    QVector<Place> places;
+    for (const Sighting &pin : qAsConst(sightings)) {
+        const int x = projectedX(pin.offset);
+        const auto isFree = [x](const QVector<int> &row) {
+            return std::none_of(row.cbegin(), row.cend(), [x](int other) { return std::abs(x - other) < BoxWidth; });
+        };
+        const auto row = std::find_if(rows.begin(), rows.end(), isFree);
+        if (row == rows.end())
+            continue;
+        row->append(x);
+        places.append({pin, QPoint(x, FirstRowLine + StackedRowSpacing * int(row - rows.begin()))});
+    }
+    return places;
+}
+
+int PinLayout::projectedX(float offset) const
+{
+    const qreal halfWidth = view.picture.width() / 2;
+    const qreal lens = std::tan(qDegreesToRadians(view.fieldOfView / 2));
+    return qRound(view.picture.center().x() + halfWidth * std::tan(qDegreesToRadians(qreal(offset))) / lens);
+}
