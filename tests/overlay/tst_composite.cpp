@@ -170,23 +170,28 @@ void TestComposite::compositeAtThePicturesScale_data()
     QTest::addColumn<QSize>("resolution");
     QTest::addColumn<QRectF>("viewfinder"); // of the 640 x 480 viewfinder picture, in item pixels
     QTest::addColumn<QRectF>("square");     // the pin's colour square, in picture pixels
+    QTest::addColumn<qreal>("fieldOfView");
 
     QTest::newRow("1024 x 768 from a 640 x 480 item")
         << QSize(640, 480) << QNativeCamera::Unscaled << QSize(1024, 768) << QRectF(0, 0, 640, 480)
-        << QRectF(352, 120, 80, 80);
+        << QRectF(352, 120, 80, 80) << 0.0;
     QTest::newRow("1600 x 1200 from a 640 x 480 item: 2.5 times")
         << QSize(640, 480) << QNativeCamera::Unscaled << QSize(1600, 1200) << QRectF(0, 0, 640, 480)
-        << QRectF(550, 187.5, 125, 125);
+        << QRectF(550, 187.5, 125, 125) << 0.0;
     // The pin's place is in item pixels; the picture is shifted in the item.
     QTest::newRow("portrait item, unscaled")
         << QSize(480, 640) << QNativeCamera::Unscaled << QSize(1024, 768) << QRectF(-80, 80, 640, 480)
-        << QRectF(480, -8, 80, 80);
+        << QRectF(480, -8, 80, 80) << 0.0;
     QTest::newRow("wide item, stretched")
         << QSize(1280, 720) << QNativeCamera::Stretch << QSize(1024, 768) << QRectF(0, 0, 1280, 720)
-        << QRectF(176, 80, 40, 53.33);
+        << QRectF(176, 80, 40, 53.33) << 0.0;
     QTest::newRow("wide item, cropped")
         << QSize(1280, 720) << QNativeCamera::PreserveAspectCrop << QSize(1600, 1200)
-        << QRectF(0, -120, 1280, 960) << QRectF(275, 243.75, 62.5, 62.5);
+        << QRectF(0, -120, 1280, 960) << QRectF(275, 243.75, 62.5, 62.5) << 0.0;
+    // Straight ahead is the picture's centre, x = 240 in the item.
+    QTest::newRow("portrait item, field of view")
+        << QSize(480, 640) << QNativeCamera::Unscaled << QSize(1024, 768) << QRectF(-80, 80, 640, 480)
+        << QRectF(352, -8, 80, 80) << 62.0;
 }
 
 void TestComposite::compositeAtThePicturesScale()
@@ -196,8 +201,10 @@ void TestComposite::compositeAtThePicturesScale()
     QFETCH(QSize, resolution);
     QFETCH(QRectF, viewfinder);
     QFETCH(QRectF, square);
+    QFETCH(qreal, fieldOfView);
 
     camera->setSize(itemSize);
+    camera->setFieldOfView(fieldOfView);
     camera->setFillMode(mode);
     camera->setResolution(resolution);
     QString fileName;

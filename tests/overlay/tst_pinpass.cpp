@@ -38,6 +38,27 @@ int rowLine(int row)
     return 77 + 20 * row;
 }
 
+// Row lines of boxes stacked with a field of view.
+int stackedRowLine(int row)
+{
+    return 77 + 52 * row;
+}
+
+// Box centre of a pin `offset` degrees right of the view, through a pinhole
+// lens whose angle spans a picture `width` wide centred at `centre`.
+int projected(qreal offset, qreal fieldOfView, qreal centre, qreal width)
+{
+    return qRound(centre + width / 2 * std::tan(qDegreesToRadians(offset)) / std::tan(qDegreesToRadians(fieldOfView / 2)));
+}
+
+// A viewfinder picture of that size, black.
+QVideoFrame blackFrame(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    return QVideoFrame(image);
+}
+
 bool near(QRgb pixel, const QColor &colour, int tolerance = 2)
 {
     return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
@@ -113,10 +134,20 @@ private Q_SLOTS:
     void drawPinsUsesItemPixelsOnAnyPicture();
     void paintKeepsRepainting();
     void countsThePinsDrawn();
+    void fieldOfViewProperty();
+    void projectsThroughTheFieldOfView_data();
+    void projectsThroughTheFieldOfView();
+    void stacksBoxes_data();
+    void stacksBoxes();
+    void fiveInOneDirection();
+    void frontCameraLooksBack_data();
+    void frontCameraLooksBack();
 
 private:
     void turnTo(qreal heading);
     QImage labelReference(int x, int row, const QString &label) const;
+    // Whether painted shows a box whose square has `colour`, centred at x on the row line.
+    static QString boxMismatch(const QImage &painted, int x, int rowLine, const QColor &colour);
 
     std::unique_ptr<ProbedCamera> camera;
     std::unique_ptr<SkyglassCameraModel> model;
@@ -598,6 +629,236 @@ void TestPinPass::paintKeepsRepainting()
     // or warn once the item is gone.
     delete counting;
     QCoreApplication::processEvents();
+}
+
+QString TestPinPass::boxMismatch(const QImage &image, int x, int line, const QColor &colour)
+{
+    // Two pixels in from each edge: the projection rounds to whole pixels.
+    const QRect box(x - 100, line - 2, 200, 50);
+    const QRect square(box.topLeft(), QSize(50, 50));
+    const QList<std::pair<QPoint, QColor>> expected{
+        {square.topLeft() + QPoint(2, 2), colour},    {square.bottomLeft() + QPoint(2, -2), colour},
+        {square.topRight() + QPoint(-2, 2), colour},  {square.bottomRight() + QPoint(-2, -2), colour},
+        {box.topRight() + QPoint(-2, 2), Box},        {box.bottomRight() + QPoint(-2, -2), Box},
+        {box.topLeft() + QPoint(60, 2), Box},         {box.bottomLeft() + QPoint(60, -1), Box},
+    };
+    for (const auto &[point, wanted] : expected) {
+        if (image.rect().contains(point) && !near(image.pixel(point), wanted))
+            return QStringLiteral("pixel %1,%2 is %3, expected %4")
+                .arg(point.x()).arg(point.y()).arg(image.pixel(point) & 0xffffff, 6, 16).arg(wanted.name());
+    }
+    return {};
+}
+
+void TestPinPass::fieldOfViewProperty()
+{
+    QCOMPARE(camera->fieldOfView(), 0.0);
+    QSignalSpy changed(camera.get(), &SkyglassCamera::fieldOfViewChanged);
+    QVERIFY(camera->setProperty("fieldOfView", 62.5));
+    QCOMPARE(camera->fieldOfView(), 62.5);
+    camera->setFieldOfView(62.5);
+    QCOMPARE(changed.count(), 1);
+    for (const qreal refused : {-1.0, 180.0, 400.0, qQNaN()}) {
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral(
+            "SkyglassCamera: fieldOfView must be at least 0 and below 180: %1").arg(refused)));
+        camera->setFieldOfView(refused);
+    }
+    QCOMPARE(camera->fieldOfView(), 62.5);
+    camera->setFieldOfView(0);
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestPinPass::projectsThroughTheFieldOfView_data()
+{
+    QTest::addColumn<QSize>("itemSize");
+    QTest::addColumn<QSize>("frameSize"); // empty: no frame yet
+    QTest::addColumn<QNativeCamera::FillMode>("mode");
+    QTest::addColumn<qreal>("centre");    // of the painted picture, item pixels
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("fieldOfView");
+    QTest::addColumn<qreal>("heading");
+    QTest::addColumn<QGeoCoordinate>("where");
+    QTest::addColumn<qreal>("offset");    // degrees right of the heading; NaN: not drawn
+
+    const QSize vga(640, 480);
+    const auto unscaled = QNativeCamera::Unscaled;
+    const qreal hidden = qQNaN();
+    QTest::newRow("straight ahead") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 90.0 << East << 0.0;
+    QTest::newRow("20 right") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 70.0 << East << 20.0;
+    QTest::newRow("20 left") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 110.0 << East << -20.0;
+    QTest::newRow("right across north") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 350.0 << North << 10.0;
+    QTest::newRow("left across north") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 20.0 << North << -20.0;
+    QTest::newRow("just inside the right edge") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 60.1 << East << 29.9;
+    QTest::newRow("right edge is outside") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 60.0 << East << hidden;
+    QTest::newRow("left edge is outside") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 120.0 << East << hidden;
+    QTest::newRow("just inside the left edge") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 119.9 << East << -29.9;
+    QTest::newRow("across north, outside") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 325.0 << North << hidden;
+    QTest::newRow("behind") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 270.0 << East << hidden;
+    QTest::newRow("wide lens") << vga << vga << unscaled << 320.0 << 640.0 << 120.0 << 40.0 << East << 50.0;
+    // Unscaled pictures as high as the item: the rows above and below are not painted.
+    QTest::newRow("unscaled in a wide item") << QSize(1280, 480) << vga << unscaled << 640.0 << 640.0 << 60.0 << 70.0
+                                             << East << 20.0;
+    QTest::newRow("stretched over a wide item") << QSize(1280, 720) << vga << QNativeCamera::Stretch << 640.0 << 1280.0
+                                                << 60.0 << 70.0 << East << 20.0;
+    QTest::newRow("fitted in a portrait item") << QSize(480, 640) << vga << QNativeCamera::PreserveAspectFit << 240.0
+                                               << 480.0 << 60.0 << 105.0 << East << -15.0;
+    QTest::newRow("cropped in a portrait item")
+        << QSize(480, 640) << vga << QNativeCamera::PreserveAspectCrop << 240.0 << 640.0 * 4 / 3 << 60.0 << 80.0
+        << East << 10.0;
+    QTest::newRow("unscaled in a portrait item") << QSize(480, 640) << QSize(640, 640) << unscaled << 240.0 << 640.0 << 60.0
+                                                 << 105.0 << East << -15.0;
+    QTest::newRow("picture off centre: odd item") << QSize(641, 240) << QSize(320, 240) << unscaled << 320.0 << 320.0
+                                                  << 40.0 << 80.0 << East << 10.0;
+    QTest::newRow("no frame: the item is the picture") << QSize(800, 600) << QSize() << unscaled << 400.0 << 800.0
+                                                       << 60.0 << 65.0 << East << 25.0;
+}
+
+void TestPinPass::projectsThroughTheFieldOfView()
+{
+    QFETCH(QSize, itemSize);
+    QFETCH(QSize, frameSize);
+    QFETCH(QNativeCamera::FillMode, mode);
+    QFETCH(qreal, centre);
+    QFETCH(qreal, width);
+    QFETCH(qreal, fieldOfView);
+    QFETCH(qreal, heading);
+    QFETCH(QGeoCoordinate, where);
+    QFETCH(qreal, offset);
+
+    model->appendRow(pinAt(where, QStringLiteral("blue")));
+    camera->setSize(itemSize);
+    camera->setFillMode(mode);
+    camera->setFieldOfView(fieldOfView);
+    if (!frameSize.isEmpty())
+        QVERIFY(camera->updateFrame(blackFrame(frameSize)));
+    turnTo(heading);
+    const QImage image = camera->painted(itemSize);
+    QTRY_COMPARE(camera->pinsDrawn(), qIsNaN(offset) ? 0 : 1);
+    if (qIsNaN(offset)) {
+        QVERIFY(isBlack(image));
+        return;
+    }
+    const int x = projected(offset, fieldOfView, centre, width);
+    QCOMPARE(boxMismatch(image, x, stackedRowLine(0), Qt::blue), QString());
+    // Nothing else: black left and right of the box.
+    QVERIFY(isBlack(image.copy(0, 0, qMax(x - 103, 0), image.height())));
+    QVERIFY(isBlack(image.copy(x + 103, 0, image.width(), image.height())));
+}
+
+void TestPinPass::stacksBoxes_data()
+{
+    QTest::addColumn<int>("itemHeight");
+    QTest::addColumn<QList<qreal>>("offsets");   // degrees right of north, in model rows
+    QTest::addColumn<QList<qreal>>("distances"); // metres
+    QTest::addColumn<QList<int>>("rows");        // where each lands; -1: not drawn
+
+    QTest::newRow("side by side in the first row")
+        << 480 << QList<qreal>{0, 25, -25} << QList<qreal>{300, 200, 100} << QList<int>{0, 0, 0};
+    QTest::newRow("overlapping: the nearer one stays on top")
+        << 480 << QList<qreal>{0, 10} << QList<qreal>{300, 200} << QList<int>{1, 0};
+    QTest::newRow("downward while boxes overlap")
+        << 480 << QList<qreal>{0, 5, 10, 28} << QList<qreal>{100, 200, 300, 400} << QList<int>{0, 1, 2, 0};
+    QTest::newRow("a farther pin takes a higher row that is free")
+        << 480 << QList<qreal>{0, 10, -10, 20} << QList<qreal>{100, 200, 300, 400} << QList<int>{0, 1, 2, 0};
+    QTest::newRow("across north")
+        << 480 << QList<qreal>{-5, 5} << QList<qreal>{100, 200} << QList<int>{0, 1};
+    QTest::newRow("no row above the bottom edge: two rows in 228")
+        << 228 << QList<qreal>{0, 1, 2} << QList<qreal>{100, 200, 300} << QList<int>{0, 1, -1};
+    QTest::newRow("the second row just fits in 177")
+        << 177 << QList<qreal>{0, 1, 2} << QList<qreal>{300, 100, 200} << QList<int>{-1, 0, 1};
+    QTest::newRow("no row at all") << 124 << QList<qreal>{0} << QList<qreal>{100} << QList<int>{-1};
+    QTest::newRow("outside the view, no row taken")
+        << 480 << QList<qreal>{40, 0} << QList<qreal>{100, 200} << QList<int>{-1, 0};
+}
+
+void TestPinPass::stacksBoxes()
+{
+    QFETCH(int, itemHeight);
+    QFETCH(QList<qreal>, offsets);
+    QFETCH(QList<qreal>, distances);
+    QFETCH(QList<int>, rows);
+
+    const QList<QColor> colours{Qt::red, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+    for (int i = 0; i < offsets.size(); ++i) {
+        const QGeoCoordinate where = Observer.atDistanceAndAzimuth(distances.at(i), offsets.at(i));
+        model->appendRow(pinAt(where, colours.at(i).name()));
+    }
+    const QSize size(640, itemHeight);
+    camera->setSize(size);
+    camera->setFieldOfView(60);
+    turnTo(0);
+    const QImage image = camera->painted(size);
+    for (int i = 0; i < offsets.size(); ++i) {
+        if (rows.at(i) < 0)
+            continue;
+        const int x = projected(offsets.at(i), 60, 320, 640);
+        QCOMPARE(boxMismatch(image, x, stackedRowLine(rows.at(i)), colours.at(i)), QString());
+    }
+    QTRY_COMPARE(camera->pinsDrawn(), int(std::count_if(rows.cbegin(), rows.cend(), [](int row) { return row >= 0; })));
+}
+
+void TestPinPass::fiveInOneDirection()
+{
+    // Row order is not distance order: the nearest pin comes last.
+    const QList<QColor> colours{Qt::red, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+    for (int i = 0; i < colours.size(); ++i)
+        model->appendRow(pinAt(Observer.atDistanceAndAzimuth(1000.0 * (colours.size() - i) + 500, 90), colours.at(i).name(),
+                               QStringLiteral("Pin %1").arg(i)));
+    camera->setFieldOfView(62);
+    turnTo(90);
+    const QImage image = camera->painted();
+    for (int i = 0; i < colours.size(); ++i) {
+        const int row = colours.size() - 1 - i;
+        QCOMPARE(boxMismatch(image, 320, stackedRowLine(row), colours.at(i)), QString());
+        // The whole label is readable: nothing lies over it.
+        const QString label = QStringLiteral("Pin %1\n%2 km").arg(i).arg(colours.size() - i);
+        QImage reference = labelReference(320, 0, label);
+        QCOMPARE(image.copy(280, stackedRowLine(row), 150, 46), reference);
+    }
+    QTRY_COMPARE(camera->pinsDrawn(), 5);
+}
+
+void TestPinPass::frontCameraLooksBack_data()
+{
+    QTest::addColumn<qreal>("fieldOfView");
+    QTest::addColumn<bool>("front");
+    QTest::addColumn<qreal>("heading");
+    QTest::addColumn<QGeoCoordinate>("where");
+    QTest::addColumn<qreal>("offset"); // degrees right of where the camera looks; NaN: not drawn
+
+    const qreal hidden = qQNaN();
+    QTest::newRow("fixed layout, back camera sees west") << 0.0 << false << 270.0 << West << 0.0;
+    QTest::newRow("fixed layout, back camera, east is behind") << 0.0 << false << 270.0 << East << hidden;
+    QTest::newRow("fixed layout, front camera sees east") << 0.0 << true << 270.0 << East << 0.0;
+    QTest::newRow("fixed layout, front camera, left of east") << 0.0 << true << 280.0 << East << -10.0;
+    QTest::newRow("fixed layout, front camera, west is behind") << 0.0 << true << 270.0 << West << hidden;
+    QTest::newRow("field of view, back camera sees west") << 60.0 << false << 270.0 << West << 0.0;
+    QTest::newRow("field of view, front camera, left of east") << 60.0 << true << 280.0 << East << -10.0;
+    QTest::newRow("field of view, front camera, west is behind") << 60.0 << true << 270.0 << West << hidden;
+}
+
+void TestPinPass::frontCameraLooksBack()
+{
+    QFETCH(qreal, fieldOfView);
+    QFETCH(bool, front);
+    QFETCH(qreal, heading);
+    QFETCH(QGeoCoordinate, where);
+    QFETCH(qreal, offset);
+
+    // frontCamera stays as start() set it after stop(), which clears the picture.
+    camera->start(camera->availableDevices().value(front ? 1 : 0));
+    camera->stop();
+    QCOMPARE(camera->frontCamera(), front);
+    model->appendRow(pinAt(where, QStringLiteral("blue")));
+    camera->setFieldOfView(fieldOfView);
+    turnTo(heading);
+    const QImage image = camera->painted();
+    if (qIsNaN(offset)) {
+        QVERIFY(isBlack(image));
+        return;
+    }
+    const int x = fieldOfView > 0 ? projected(offset, fieldOfView, 320, 640) : int(320 + 4 * offset);
+    QCOMPARE(boxMismatch(image, x, rowLine(0), Qt::blue), QString());
 }
 
 QTEST_MAIN(TestPinPass)

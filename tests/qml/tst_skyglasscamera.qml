@@ -16,6 +16,8 @@ SkyglassTestCase {
 
     SignalSpy { id: saved; target: camera; signalName: "imageSaved" }
     SignalSpy { id: delegateSpy; target: camera; signalName: "delegateChanged" }
+    SignalSpy { id: fieldOfViewSpy; target: camera; signalName: "fieldOfViewChanged" }
+    SignalSpy { id: fillModeSpy; target: camera; signalName: "fillModeChanged" }
 
     function readFile(fileName) {
         var request = new XMLHttpRequest()
@@ -45,5 +47,18 @@ SkyglassTestCase {
         compare([bytes[0], bytes[1]], [0xff, 0xd8]) // a JPEG
         camera.stop()
         compare(delegateSpy.count, 0)
+    }
+
+    function test_fieldOfViewAndFillMode() {
+        compare(camera.fieldOfView, 0)
+        compare(camera.fillMode, SkyglassCamera.Unscaled)
+        camera.fieldOfView = 62.5
+        camera.fillMode = SkyglassCamera.PreserveAspectCrop
+        compare(camera.fieldOfView, 62.5)
+        compare(camera.fillMode, SkyglassCamera.PreserveAspectCrop)
+        compare(fieldOfViewSpy.count, 1)
+        compare(fillModeSpy.count, 1)
+        camera.fieldOfView = 0
+        camera.fillMode = SkyglassCamera.Unscaled
     }
 }
