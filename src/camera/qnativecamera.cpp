@@ -59,6 +59,14 @@ void fillAround(QPainter *painter, const QRectF &bounds, const QRectF &picture)
     }
 }
 
+// Pixels of 32 bits whose bytes are those of QImage::Format_RGB32, which
+// ignores the alpha byte: copied as they are.
+bool hasRgb32Bytes(QVideoFrame::PixelFormat format)
+{
+    return format == QVideoFrame::Format_ARGB32 || format == QVideoFrame::Format_RGB32
+        || format == QVideoFrame::Format_ARGB32_Premultiplied;
+}
+
 } // namespace
 
 QNativeCamera::QNativeCamera(QQuickItem *parent)
@@ -217,13 +225,17 @@ bool QNativeCamera::updateFrame(const QVideoFrame &frame)
         qCDebug(lcCamera) << "Lenswork::updateFrame: Invalid frame";
         return false;
     }
-    // The surface offers ARGB32 only. A frame in any other format has bytes
-    // the picture cannot take, and mapping some (planar ones a row high)
-    // divides by zero inside QVideoFrame::map: it is dropped untouched.
-    if (frame.pixelFormat() != QVideoFrame::Format_ARGB32)
+    // A frame in any other format has bytes the picture cannot take, and
+    // mapping some (planar ones a row high) divides by zero inside
+    // QVideoFrame::map: it is dropped untouched.
+    if (!hasRgb32Bytes(frame.pixelFormat()))
         return true;
     if (paintedFrames != acceptedFrames)
         return true;
+    if (!holdPictureOf(frame.size())) {
+        qCDebug(lcCamera) << "QNativeCamera: cannot hold a frame of" << frame.size();
+        return true;
+    }
     acceptedFrames = paintedFrames + 1;
 
     QVideoFrame mapped(frame);
@@ -239,13 +251,20 @@ bool QNativeCamera::updateFrame(const QVideoFrame &frame)
     return true;
 }
 
+// The last picture stays when the new one cannot be allocated.
+bool QNativeCamera::holdPictureOf(const QSize &size)
+{
+    if (frameImage.size() == size)
+        return true;
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull())
+        return false;
+    frameImage = std::move(picture);
+    return true;
+}
+
 void QNativeCamera::copyFrame(const QVideoFrame &frame)
 {
-    if (frameImage.size() != frame.size())
-        frameImage = QImage(frame.size(), QImage::Format_RGB32);
-    if (frameImage.isNull())
-        return;
-    // ARGB32 frames have the bytes of RGB32 pixels: no conversion is needed.
     if (frame.bytesPerLine() != frameImage.bytesPerLine()) {
         copyRows(frame.bits(), frame.bytesPerLine(), frame.mappedBytes(), &frameImage);
         return;

@@ -139,6 +139,7 @@ protected:
     QCameraImageCapture *imageCapture = nullptr;
 
 private:
+    bool holdPictureOf(const QSize &size);
     void copyFrame(const QVideoFrame &frame);
     void paintUnscaled(QPainter *painter, const QRectF &bounds);
 

@@ -1,5 +1,6 @@
 #include "debuglines.h"
 #include "painted.h"
+#include "../common/memoryvideobuffer.h"
 
 #include <qnativecamera.h>
 
@@ -33,11 +34,12 @@ QImage gradient(const QSize &size)
     return image;
 }
 
-// An ARGB32 frame holding picture, its rows bytesPerLine apart with the
-// padding filled with 0xab, and only its first mappedBytes bytes mapped.
-QVideoFrame frameOf(const QImage &picture, int bytesPerLine, int mappedBytes)
+// A frame holding picture, its rows bytesPerLine apart with the padding
+// filled with 0xab, and only its first mappedBytes bytes mapped.
+QVideoFrame frameOf(const QImage &picture, int bytesPerLine, int mappedBytes,
+                    QVideoFrame::PixelFormat format = QVideoFrame::Format_ARGB32)
 {
-    QVideoFrame frame(mappedBytes, picture.size(), bytesPerLine, QVideoFrame::Format_ARGB32);
+    QVideoFrame frame(mappedBytes, picture.size(), bytesPerLine, format);
     frame.map(QAbstractVideoBuffer::WriteOnly);
     std::memset(frame.bits(), 0xab, size_t(mappedBytes));
     const int rowBytes = picture.width() * 4;
@@ -86,6 +88,9 @@ private Q_SLOTS:
     void secondFrameWaitsForPaint();
     void invalidFrameChangesNothing();
     void sizeChangeReplacesImage();
+    void framesWithTheBytesOfRgb32Copied_data();
+    void framesWithTheBytesOfRgb32Copied();
+    void frameTooLargeToHoldDropped();
     void mappedBytesDifferFromImage_data();
     void mappedBytesDifferFromImage();
     void copiesRowsOfAnyStride_data();
@@ -167,6 +172,41 @@ void TestQNativeCameraFrames::sizeChangeReplacesImage()
     const QImage smaller = gradient(QSize(32, 24));
     QVERIFY(camera->updateFrame(frameOf(smaller)));
     QCOMPARE(mismatch(painted(*camera), smaller, 16, 12, 48), QString());
+}
+
+void TestQNativeCameraFrames::framesWithTheBytesOfRgb32Copied_data()
+{
+    QTest::addColumn<QVideoFrame::PixelFormat>("format");
+    QTest::newRow("ARGB32") << QVideoFrame::Format_ARGB32;
+    QTest::newRow("RGB32") << QVideoFrame::Format_RGB32;
+    QTest::newRow("ARGB32, premultiplied") << QVideoFrame::Format_ARGB32_Premultiplied;
+}
+
+void TestQNativeCameraFrames::framesWithTheBytesOfRgb32Copied()
+{
+    QFETCH(QVideoFrame::PixelFormat, format);
+    const QImage picture = gradient(QSize(8, 4));
+    QVERIFY(camera->updateFrame(frameOf(picture, 32, 32 * 4, format)));
+    QCOMPARE(mismatch(painted(*camera), picture, 0, 0, 8), QString());
+}
+
+void TestQNativeCameraFrames::frameTooLargeToHoldDropped()
+{
+    const QImage redPicture = solid(QSize(8, 4), red);
+    QVERIFY(camera->updateFrame(frameOf(redPicture)));
+    painted(*camera);
+
+    // Its picture would need 4.8 GB; the frame's own buffer is never read.
+    const QVideoFrame huge(new MemoryVideoBuffer(QByteArray(64, 0), 0), QSize(600000000, 2),
+                           QVideoFrame::Format_ARGB32);
+    QTest::ignoreMessage(QtDebugMsg, "QNativeCamera: cannot hold a frame of QSize(600000000, 2)");
+    QVERIFY(camera->updateFrame(huge));
+    QCOMPARE(mismatch(painted(*camera), redPicture, 0, 0, 8), QString());
+
+    // The gate is open: the next frame is taken in and painted.
+    const QImage bluePicture = solid(QSize(8, 4), blue);
+    QVERIFY(camera->updateFrame(frameOf(bluePicture)));
+    QCOMPARE(mismatch(painted(*camera), bluePicture, 0, 0, 8), QString());
 }
 
 void TestQNativeCameraFrames::mappedBytesDifferFromImage_data()

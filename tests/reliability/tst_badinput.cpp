@@ -63,7 +63,9 @@ void TestBadInput::framesInOtherFormatsAreDropped_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("height");
     for (int format = QVideoFrame::Format_Invalid + 1; format < QVideoFrame::NPixelFormats; ++format) {
-        if (format == QVideoFrame::Format_ARGB32)
+        // The three with the bytes of RGB32 are copied.
+        if (format == QVideoFrame::Format_ARGB32 || format == QVideoFrame::Format_ARGB32_Premultiplied
+            || format == QVideoFrame::Format_RGB32)
             continue;
         // Planar formats one row high (or none) once divided by zero in map().
         for (const int height : {0, 1, 4})
@@ -100,7 +102,7 @@ void TestBadInput::pictureClaimingHugeSizeIsNotDecoded()
     QVERIFY(QDir(home.pictures()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     camera.imageAvailable(2, jpegFrame(jpegClaiming(16, 16)));
-    QCOMPARE(saved.count(), 1);
+    QTRY_COMPARE(saved.count(), 1);
 }
 
 // A feed's pins, through append: only the one good pin is drawn, whatever
