@@ -197,6 +197,7 @@ void TestSkyglassCameraModel::removeRows_data()
     QTest::newRow("run past the end") << 2 << 2 << false << all;
     QTest::newRow("count of zero") << 1 << 0 << true << all;
     QTest::newRow("negative count") << 1 << -2 << true << all;
+    QTest::newRow("largest row") << std::numeric_limits<int>::max() << 1 << false << all;
     QTest::newRow("count past any row") << 1 << std::numeric_limits<int>::max() << false << all;
 }
 
