@@ -12,6 +12,7 @@
 #include <QGeoPositionInfoSource>
 #include <QImageReader>
 #include <QPainter>
+#include <QTimer>
 #include <QTransform>
 
 #include <utility>
@@ -188,5 +189,7 @@ void SkyglassCamera::saveComposite(QImage picture)
         qCDebug(lcOverlay) << "Error saving result image to:" << fileName;
         return;
     }
-    Q_EMIT imageSaved(fileName);
+    // As the plain camera reports a saved file: from the event loop, so that a
+    // handler may capture again without re-entering the capture control.
+    QTimer::singleShot(0, this, [this, fileName] { Q_EMIT imageSaved(fileName); });
 }

@@ -30,8 +30,8 @@ class SkyglassCameraModel;
     captureImage() takes a picture, draws the pins into it where they stand
     over the viewfinder (the painted viewfinder rectangle, viewfinderRect(),
     spans the whole picture; the item does while there is no frame yet) and
-    saves it as one JPEG in the pictures folder, then emits imageSaved() with
-    its file name.
+    saves it as one JPEG in the pictures folder; imageSaved() brings its file
+    name one event-loop pass later.
 */
 class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
 {

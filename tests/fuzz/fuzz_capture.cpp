@@ -8,6 +8,7 @@
 
 #include <skyglasscameramodel.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QVideoFrame>
@@ -51,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Capture &capture = *new Capture;
     capture.saved.clear();
     capture.camera.imageAvailable(1, jpegFrame(reinterpret_cast<const char *>(data), int(size)));
+    // A saved picture is reported from the event loop.
+    QCoreApplication::sendPostedEvents(&capture.camera, QEvent::MetaCall);
 
     QDir folder(Fuzzing::pictures());
     const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);

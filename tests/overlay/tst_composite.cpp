@@ -46,6 +46,20 @@ QStringList picturesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
 
+// Tells whether the capture control is delivering a picture to the item.
+class DeliveredCamera : public ProbedCamera
+{
+public:
+    void imageAvailable(int id, QVideoFrame frame) override
+    {
+        ++delivering;
+        ProbedCamera::imageAvailable(id, frame);
+        --delivering;
+    }
+
+    int delivering = 0;
+};
+
 } // namespace
 
 class TestComposite : public QObject
@@ -64,6 +78,7 @@ private Q_SLOTS:
     void compositeAtThePicturesScale();
     void twoCapturesKeepTwoFiles();
     void stopWhenThePictureIsSaved();
+    void burstFromImageSaved();
     void captureWithoutCamera();
     void failures_data();
     void failures();
@@ -227,7 +242,9 @@ void TestComposite::twoCapturesKeepTwoFiles()
     camera->imageAvailable(1, jpegFrame(bytes));
     camera->imageAvailable(2, jpegFrame(bytes));
 
-    QCOMPARE(saved.count(), 2);
+    // Reported one event-loop pass later, each with its own name.
+    QCOMPARE(saved.count(), 0);
+    QTRY_COMPARE(saved.count(), 2);
     QVERIFY(saved.at(0).at(0) != saved.at(1).at(0));
     QCOMPARE(picturesIn(home->pictures()).size(), 2);
     for (const QList<QVariant> &signal : saved) {
@@ -249,6 +266,31 @@ void TestComposite::stopWhenThePictureIsSaved()
     QTRY_COMPARE(camera->cameraState(), QNativeCamera::UnloadedState);
     QCoreApplication::processEvents();
     QVERIFY(QFileInfo::exists(fileName));
+}
+
+void TestComposite::burstFromImageSaved()
+{
+    // "Three in a row": each saved picture's handler asks for the next one.
+    DeliveredCamera burst;
+    QStringList saved;
+    bool insideDelivery = false;
+    connect(&burst, &QNativeCamera::imageSaved, this, [&](const QString &fileName) {
+        saved << fileName;
+        insideDelivery = insideDelivery || burst.delivering > 0;
+        if (saved.size() < 3)
+            burst.captureImage();
+    });
+    burst.start(burst.availableDevices().value(0));
+    QTRY_COMPARE_WITH_TIMEOUT(burst.cameraState(), QNativeCamera::ActiveState, 10000);
+    for (int i = 0; i < 3; ++i)
+        QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    burst.captureImage();
+
+    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 3, 10000);
+    QVERIFY(!insideDelivery);
+    QCOMPARE(picturesIn(home->pictures()).size(), 3);
+    for (const QString &fileName : qAsConst(saved))
+        QCOMPARE(QImage(fileName).size(), QSize(1024, 768));
 }
 
 void TestComposite::captureWithoutCamera()
@@ -303,7 +345,7 @@ void TestComposite::failures()
     if (fault == QLatin1String("blocked"))
         QVERIFY(QFile::remove(home->pictures()));
     camera->imageAvailable(2, jpegFrame(good));
-    QCOMPARE(saved.count(), 1);
+    QTRY_COMPARE(saved.count(), 1);
     QVERIFY(QFileInfo::exists(saved.at(0).at(0).toString()));
 }
 
