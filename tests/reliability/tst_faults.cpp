@@ -116,6 +116,9 @@ private Q_SLOTS:
 private:
     void startActive();
     void waitForPicture();
+    // Paints the item, which lets it take in the next frame, and answers the
+    // size of the frame it holds.
+    QSize heldFrameSize();
 
     std::unique_ptr<ScratchHome> home;
     std::unique_ptr<WatchedCamera> camera;
@@ -157,6 +160,12 @@ void TestFaults::waitForPicture()
     QTRY_VERIFY_WITH_TIMEOUT(!isBlack(camera->painted().copy(0, 0, 640, 60)), StartTimeout);
 }
 
+QSize TestFaults::heldFrameSize()
+{
+    camera->painted();
+    return camera->viewfinderRect().size().toSize();
+}
+
 void TestFaults::cameraFailsToStart()
 {
     SimulatedDevice::instance()->setCameraStartFails(true);
@@ -192,11 +201,13 @@ void TestFaults::frameSizesChange()
     startActive();
     for (const QSize size : {QSize(320, 240), QSize(1280, 720), QSize(2, 2), QSize(641, 479), QSize(640, 480)}) {
         SimulatedDevice::instance()->setFrameSize(size);
-        QTRY_COMPARE_WITH_TIMEOUT(camera->lastFrameSize, size, StartTimeout);
+        // Delivered is not enough: a frame presented while one waits for its
+        // paint is dropped. Each try paints, so the next frame is copied in.
+        QTRY_COMPARE_WITH_TIMEOUT(heldFrameSize(), size, StartTimeout);
         // Painted centred: black strips beside a narrower picture, none beside a wider one.
-        const int left = 320 - size.width() / 2;
-        QTRY_VERIFY_WITH_TIMEOUT((camera->painted().pixel(320, 240) & 0xffffff) != 0, StartTimeout);
         const QImage image = camera->painted();
+        QVERIFY((image.pixel(320, 240) & 0xffffff) != 0);
+        const int left = 320 - size.width() / 2;
         if (left > 0)
             QVERIFY(isBlack(image.copy(0, 0, left, 480)));
         else
