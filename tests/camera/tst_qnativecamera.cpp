@@ -5,6 +5,7 @@
 #include <qnativecamera.h>
 #include <simulateddevice.h>
 
+#include <QAbstractVideoSurface>
 #include <QCameraExposure>
 #include <QCameraImageCapture>
 #include <QCameraInfo>
@@ -14,8 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -43,8 +46,21 @@ public:
     }
 
     QList<QPair<int, QVideoFrame>> captures;
-    int frames = 0;
+    std::atomic<int> frames{0};
 };
+
+// Waits on this thread alone: an event loop would bring the simulator's own
+// frames as well.
+bool spinUntil(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(startTimeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
 
 // How an item lets its camera go: stop() from the test, or from a handler of
 // the camera's own state change (while the camera is still emitting it);
@@ -143,6 +159,7 @@ private Q_SLOTS:
     void releaseClosesTheDevice();
     void framesInFlightNeverReachTheItem_data();
     void framesInFlightNeverReachTheItem();
+    void framesFromAnotherThreadEndAtStop();
     void releasedExposureReachesNothing();
     void cameraStateReadsUnloadedWhenAnnounced_data();
     void cameraStateReadsUnloadedWhenAnnounced();
@@ -434,7 +451,45 @@ void TestQNativeCamera::framesInFlightNeverReachTheItem()
 
     QTRY_COMPARE(delivered.count(), 3);
     if (item)
-        QCOMPARE(item->frames, framesAtStop);
+        QCOMPARE(item->frames.load(), framesAtStop);
+}
+
+void TestQNativeCamera::framesFromAnotherThreadEndAtStop()
+{
+    // A backend presenting on a thread of its own, and going on after the
+    // camera has been released (from its own signal, so the surface lives on).
+    CapturingCamera item;
+    std::atomic<int> presented{0};
+    std::atomic<bool> presenting{true};
+    int framesAtStop = -1;
+    int framesLater = -1;
+    bool released = false;
+    connect(&item, qOverload<>(&QNativeCamera::cameraStateChanged), this, [&] {
+        if (released || item.cameraState() != QNativeCamera::ActiveState)
+            return;
+        released = true;
+        QAbstractVideoSurface *surface = cameraOf(item)->findChild<QAbstractVideoSurface *>();
+        const QVideoFrame frame(SimulatedDevice::instance()->renderScene(QSize(64, 48)));
+        std::thread backend([&] {
+            while (presenting) {
+                surface->present(frame);
+                ++presented;
+            }
+        });
+        const bool running = spinUntil([&] { return presented >= 5; });
+        item.stop();
+        framesAtStop = item.frames;
+        const int presentedAtStop = presented;
+        const bool wentOn = running && spinUntil([&] { return presented >= presentedAtStop + 5; });
+        presenting = false;
+        backend.join();
+        framesLater = wentOn ? item.frames.load() : -1;
+    });
+    item.start(devices.first());
+    QTRY_VERIFY_WITH_TIMEOUT(released, startTimeout);
+
+    QVERIFY(framesAtStop >= 1);
+    QCOMPARE(framesLater, framesAtStop);
 }
 
 void TestQNativeCamera::releasedExposureReachesNothing()
