@@ -100,6 +100,21 @@ void BenchDriver::frameCopyAndPinPass()
     const double bareGrowth = numberIn(micro, "pinpass_bare_us_10000") / numberIn(micro, "pinpass_bare_us_1000");
     rows << Row { "pin pass growth, 1,000 to 10,000 pins", number(growth), number(bareGrowth), "", "<= 11" };
     figure("pinpass_growth_10x", growth, "times");
+
+    for (const int count : { 1000, 10000 }) {
+        const QString suffix = "_fov_" + QString::number(count);
+        const double ours = numberIn(micro, "pinpass_ours_us" + suffix);
+        const double bare = numberIn(micro, "pinpass_bare_us" + suffix);
+        rows << Row { QString("pin pass, field of view 62, %1 pins: paint vs bare, us").arg(count), number(ours, 1),
+                      number(bare, 1), number(ours / bare), count == 1000 ? "<= 1.3" : "" };
+        figure("pinpass_fov_us_" + QString::number(count), ours, "us");
+        figure("pinpass_fov_ratio_" + QString::number(count), ours / bare, "ratio");
+    }
+    const double fovGrowth = numberIn(micro, "pinpass_ours_us_fov_10000") / numberIn(micro, "pinpass_ours_us_fov_1000");
+    const double fovBareGrowth = numberIn(micro, "pinpass_bare_us_fov_10000") / numberIn(micro, "pinpass_bare_us_fov_1000");
+    rows << Row { "pin pass growth with a field of view, 1,000 to 10,000", number(fovGrowth), number(fovBareGrowth), "",
+                  "<= 11" };
+    figure("pinpass_fov_growth_10x", fovGrowth, "times");
 }
 
 void BenchDriver::composite()

@@ -24,6 +24,8 @@ int main(int argc, char *argv[])
         FrameCopyBench(QSize(640, 480)).run();
         for (const int count : { 10, 100, 1000, 10000 })
             PinPassBench(count).run();
+        for (const int count : { 1000, 10000 })
+            PinPassBench(count, PinPassBench::FieldOfView).run();
         return 0;
     }
     if (mode == "composite")

@@ -35,19 +35,21 @@ void paintBare(QPainter *painter, const PinScene &scene)
 
 } // namespace
 
-PinPassBench::PinPassBench(int pinCount)
+PinPassBench::PinPassBench(int pinCount, qreal fieldOfView)
     : pinCount(pinCount)
+    , fieldOfView(fieldOfView)
 {
 }
 
 void PinPassBench::run()
 {
-    const PinScene scene(pinCount);
+    const PinScene scene(pinCount, fieldOfView);
     SkyglassCameraModel model;
     scene.fill(&model);
     BenchOverlay overlay;
     overlay.setSize(QSizeF(640, 480));
     overlay.setModel(&model);
+    overlay.setFieldOfView(fieldOfView);
     overlay.setObserver(PinScene::observer(), PinScene::Heading);
 
     QImage image(640, 480, QImage::Format_RGB32);
@@ -67,7 +69,7 @@ void PinPassBench::run()
     const int rounds = pinCount >= 10000 ? 5 : 9;
     QVector<double> costs = Alternation::medianCosts({ [&] { paintOverlay(); }, paintBaseline }, rounds, calls);
     settle();
-    const QString suffix = "_" + QString::number(pinCount);
+    const QString suffix = (fieldOfView > 0 ? "_fov_" : "_") + QString::number(pinCount);
     BenchOutput::value("pinpass_ours_us" + suffix, costs.at(0) * 1e6);
     BenchOutput::value("pinpass_bare_us" + suffix, costs.at(1) * 1e6);
 }

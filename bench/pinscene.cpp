@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,13 +35,14 @@ QString distanceText(double metres)
 
 } // namespace
 
-PinScene::PinScene(int count)
+PinScene::PinScene(int count, qreal fieldOfView)
 {
     for (int i = 0; i < IconColours.size(); ++i) {
         iconImages << iconImage(IconColours.at(i));
         iconFiles << iconFolder.filePath(QString("icon%1.png").arg(i));
         iconImages.last().save(iconFiles.last());
     }
+    QList<Seen> seen;
     for (int i = 0; i < count; ++i) {
         // Golden-ratio steps spread any number of pins evenly over -70..70 degrees.
         const double fraction = std::fmod(i * 0.6180339887, 1.0);
@@ -49,14 +51,48 @@ PinScene::PinScene(int count)
         const Pin pin { observer().atDistanceAndAzimuth(distance, azimuth), QString("Pin %1").arg(i),
                         Colours.at(i % Colours.size()), i % int(IconColours.size()) };
         pins << pin;
+        seen << Seen { i, std::remainder(observer().azimuthTo(pin.where) - Heading, 360.0),
+                       observer().distanceTo(pin.where) };
+    }
+    if (fieldOfView > 0)
+        placeStacked(seen, fieldOfView);
+    else
+        placeFixed(seen);
+}
 
-        double offset = std::remainder(Heading - observer().azimuthTo(pin.where), 360.0);
-        const int x = int(offset * -4.0 + 320.0);
-        const int rowLine = 77 + 20 * i;
-        const QRect box(x - 100, rowLine - 2, 200, 50);
-        pinBoxes << Box { box, QRect(box.topLeft(), QSize(50, 50)),
-                          QColor::isValidColor(pin.colour) ? pin.colour : QString("#1eaa1e"), pin.icon,
-                          pin.message + '\n' + distanceText(observer().distanceTo(pin.where)) };
+PinScene::Box PinScene::boxAt(const Seen &seen, int x, int rowLine) const
+{
+    const Pin &pin = pins.at(seen.pin);
+    const QRect box(x - 100, rowLine - 2, 200, 50);
+    return Box { box, QRect(box.topLeft(), QSize(50, 50)),
+                 QColor::isValidColor(pin.colour) ? pin.colour : QString("#1eaa1e"), pin.icon,
+                 pin.message + '\n' + distanceText(seen.distance) };
+}
+
+void PinScene::placeFixed(const QList<Seen> &seen)
+{
+    for (const Seen &one : seen)
+        pinBoxes << boxAt(one, int(one.offset * 4.0 + 320.0), 77 + 20 * one.pin);
+}
+
+void PinScene::placeStacked(QList<Seen> seen, qreal fieldOfView)
+{
+    std::stable_sort(seen.begin(), seen.end(), [](const Seen &a, const Seen &b) { return a.distance < b.distance; });
+    const double lens = std::tan(fieldOfView / 2 * M_PI / 180);
+    QList<QList<int>> rows; // box centres, per row line 77 + 52 r, as far as 480 allows
+    for (int line = 77; line + 48 <= 480; line += 52)
+        rows.append(QList<int>());
+    for (const Seen &one : qAsConst(seen)) {
+        if (std::abs(one.offset) >= fieldOfView / 2)
+            continue;
+        const int x = qRound(320 + 320 * std::tan(one.offset * M_PI / 180) / lens);
+        for (int r = 0; r < rows.size(); ++r) {
+            if (std::none_of(rows[r].cbegin(), rows[r].cend(), [x](int other) { return std::abs(x - other) < 200; })) {
+                rows[r].append(x);
+                pinBoxes << boxAt(one, x, 77 + 52 * r);
+                break;
+            }
+        }
     }
 }
 

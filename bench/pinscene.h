@@ -18,8 +18,10 @@ class SkyglassCameraModel;
  * hexadecimal colours and a few icon files (PNG, in a folder of its own).
  *
  * boxes() is the same picture without the library: each pin's box, square,
- * icon and label where the overlay draws them, for baselines that paint
- * with bare QPainter calls or QML items.
+ * icon and label where the overlay draws them in a 640 x 480 item, for
+ * baselines that paint with bare QPainter calls or QML items. With a field
+ * of view, the boxes the overlay keeps: projected through a pinhole lens
+ * and stacked, nearer pins first, in the rows that fit.
  */
 class PinScene
 {
@@ -32,7 +34,7 @@ public:
         QString label;
     };
 
-    explicit PinScene(int count);
+    explicit PinScene(int count, qreal fieldOfView = 0);
 
     static QGeoCoordinate observer();
     static constexpr qreal Heading = 0;
@@ -51,6 +53,15 @@ private:
         QString colour;
         int icon;
     };
+    struct Seen {
+        int pin;
+        double offset; // degrees right of the heading
+        double distance;
+    };
+
+    Box boxAt(const Seen &seen, int x, int rowLine) const;
+    void placeFixed(const QList<Seen> &seen);
+    void placeStacked(QList<Seen> seen, qreal fieldOfView);
 
     QTemporaryDir iconFolder;
     QStringList iconFiles;

@@ -61,6 +61,7 @@ void startSimulator(const ViewerOptions &options)
     device->setPosition(options.position);
     device->setHeading(options.heading);
     device->setHeadingSweep(options.sweep);
+    device->setFieldOfView(options.fieldOfView);
     if (!options.nmeaFile.isEmpty())
         device->setNmeaLog(options.nmeaFile);
 }
@@ -99,6 +100,7 @@ int main(int argc, char *argv[])
     }
 
     Viewer viewer(pins.pins(), options.device, simulated, options.distance);
+    viewer.setCameraView(options.fieldOfView, options.fillMode);
     qmlRegisterSingletonInstance("SkyglassViewer", 1, 0, "Viewer", &viewer);
     qmlRegisterType<DeviceStatus>("SkyglassViewer", 1, 0, "DeviceStatus");
 

@@ -4,8 +4,7 @@ import QtQuick.Window 2.15
 import Skyglass 1.0
 import SkyglassViewer 1.0
 
-// The pins are drawn at fixed pixels for a 640 x 480 view, so the window
-// has that size.
+// The simulated camera's frames are 640 x 480: the window shows them 1:1.
 Window {
     id: window
     width: 640
@@ -29,6 +28,8 @@ Window {
         anchors.fill: parent
         model: pins
         distance: window.distanceLimit
+        fieldOfView: Viewer.fieldOfView
+        fillMode: Viewer.fillMode
         focus: true
 
         Keys.onSpacePressed: captureImage()

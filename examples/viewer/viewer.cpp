@@ -35,6 +35,12 @@ Viewer::Viewer(QVariantList pins, QString device, bool simulated, int initialDis
 {
 }
 
+void Viewer::setCameraView(qreal fieldOfView, int fillMode)
+{
+    m_fieldOfView = fieldOfView;
+    m_fillMode = fillMode;
+}
+
 void Viewer::turn(qreal degrees)
 {
     if (!m_simulated)

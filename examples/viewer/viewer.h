@@ -22,6 +22,9 @@ class Viewer : public QObject
     Q_PROPERTY(QVariantList distanceLimits READ distanceLimits CONSTANT)
     //! Where in distanceLimits the slider starts.
     Q_PROPERTY(int initialDistanceIndex READ initialDistanceIndex CONSTANT)
+    //! For SkyglassCamera's fieldOfView and fillMode.
+    Q_PROPERTY(qreal fieldOfView READ fieldOfView CONSTANT)
+    Q_PROPERTY(int fillMode READ fillMode CONSTANT)
 
 public:
     Viewer(QVariantList pins, QString device, bool simulated, int initialDistance, QObject *parent = nullptr);
@@ -31,6 +34,9 @@ public:
     bool isSimulated() const { return m_simulated; }
     QVariantList distanceLimits() const { return m_distanceLimits; }
     int initialDistanceIndex() const { return m_initialDistanceIndex; }
+    qreal fieldOfView() const { return m_fieldOfView; }
+    int fillMode() const { return m_fillMode; }
+    void setCameraView(qreal fieldOfView, int fillMode);
 
     //! Turns the simulated heading clockwise by `degrees`; does nothing on a real device.
     Q_INVOKABLE void turn(qreal degrees);
@@ -43,6 +49,8 @@ private:
     bool m_simulated = false;
     QVariantList m_distanceLimits;
     int m_initialDistanceIndex = 0;
+    qreal m_fieldOfView = 0;
+    int m_fillMode = 0;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "vieweroptions.h"
 
 #include <QCommandLineParser>
+#include <QMetaEnum>
 #include <QTextStream>
 
 #include <algorithm>
@@ -23,6 +24,10 @@ const QList<QCommandLineOption> Options = {
     { "sweep", "Turn the simulated heading by this many degrees per second.", "DEG_PER_S" },
     { "nmea", "Replay an NMEA log as the simulated position.", "FILE" },
     { "distance", "Draw only pins nearer than this (default: -1, no limit).", "METRES" },
+    { "fov", "The camera's horizontal field of view, for the pins and the simulated camera (default: 62; "
+             "0: the fixed layout of 4 pixels per degree).", "DEG" },
+    { "fill", "How the picture fills the window: Unscaled (default), Stretch, PreserveAspectFit or "
+              "PreserveAspectCrop.", "MODE" },
     { "screenshot", "Save a PNG of the window once the camera runs.", "FILE" },
     { "capture", "Take one picture with the pins drawn in once the camera runs." },
     { "quit-after", "Quit once the screenshot and picture asked for are saved, or after this many seconds, "
@@ -104,6 +109,15 @@ QString ViewerOptions::readView(const QCommandLineParser &parser)
         distance = parser.value("distance").toInt(&ok);
         if (!ok || distance < -1)
             return "--distance needs whole metres or -1, not " + parser.value("distance");
+    }
+    if (parser.isSet("fov") && (!toFinite(parser.value("fov"), &fieldOfView) || fieldOfView < 0 || fieldOfView >= 180))
+        return "--fov needs degrees from 0 to below 180, not " + parser.value("fov");
+    if (parser.isSet("fill")) {
+        bool ok = false;
+        const QByteArray name = parser.value("fill").toLatin1();
+        fillMode = QNativeCamera::FillMode(QMetaEnum::fromType<QNativeCamera::FillMode>().keyToValue(name, &ok));
+        if (!ok)
+            return "--fill needs Unscaled, Stretch, PreserveAspectFit or PreserveAspectCrop, not " + parser.value("fill");
     }
     screenshotFile = parser.value("screenshot");
     capture = parser.isSet("capture");

@@ -1,6 +1,8 @@
 #ifndef VIEWEROPTIONS_H
 #define VIEWEROPTIONS_H
 
+#include <qnativecamera.h>
+
 #include <QGeoCoordinate>
 #include <QString>
 #include <QStringList>
@@ -33,6 +35,9 @@ public:
     qreal sweep = 0;
     QString nmeaFile;
     int distance = -1;
+    // A phone camera's usual horizontal angle; 0: the fixed layout.
+    qreal fieldOfView = 62;
+    QNativeCamera::FillMode fillMode = QNativeCamera::Unscaled;
     QString screenshotFile;
     bool capture = false;
     int quitAfterMs = -1;              // negative: run until the window closes

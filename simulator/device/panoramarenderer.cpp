@@ -11,14 +11,32 @@
 namespace {
 
 // One degree is width / 160 pixels: 4 at the reference width of 640.
-qreal pixelsPerDegree(const QSize &viewSize)
+// Through a pinhole, as many as the lens shows at the view's centre.
+qreal pixelsPerDegree(const QSize &viewSize, qreal fieldOfView)
 {
-    return viewSize.width() / 160.0;
+    if (fieldOfView <= 0)
+        return viewSize.width() / 160.0;
+    const qreal focalLength = viewSize.width() / 2.0 / qTan(qDegreesToRadians(fieldOfView / 2));
+    return qDegreesToRadians(focalLength);
 }
 
-int panoramaWidth(const QSize &viewSize)
+int panoramaWidth(qreal pixelsPerDegree)
 {
-    return qRound(360 * pixelsPerDegree(viewSize));
+    return qRound(360 * pixelsPerDegree);
+}
+
+// Azimuth left of the view's left end, in strip pixels, for each view column's centre.
+QVector<int> pinholeColumns(const QSize &viewSize, qreal fieldOfView, qreal pixelsPerDegree)
+{
+    const qreal halfWidth = viewSize.width() / 2.0;
+    const qreal lens = qTan(qDegreesToRadians(fieldOfView / 2));
+    const qreal leftEnd = -fieldOfView / 2;
+    QVector<int> columns(viewSize.width());
+    for (int x = 0; x < viewSize.width(); ++x) {
+        const qreal azimuth = qRadiansToDegrees(qAtan((x + 0.5 - halfWidth) / halfWidth * lens));
+        columns[x] = qBound(0, int((azimuth - leftEnd) * pixelsPerDegree), viewSize.width() - 1);
+    }
+    return columns;
 }
 
 // Periodic in azimuth (whole cycles per turn), so the strip has no seam at north.
@@ -155,36 +173,50 @@ void drawCompassScale(QPainter &p, qreal width, qreal horizon, qreal unit)
 
 } // namespace
 
-void PanoramaRenderer::render(qreal heading, QImage *image)
+void PanoramaRenderer::render(qreal heading, qreal fieldOfView, QImage *image)
 {
     const QSize viewSize = image->size();
     if (viewSize.isEmpty())
         return;
-    const QImage &panorama = strip(viewSize);
-    const int width = panoramaWidth(viewSize);
-    const int left = qRound(heading * pixelsPerDegree(viewSize)) - viewSize.width() / 2;
+    const Strip &panorama = strip(viewSize, fieldOfView);
+    const int width = panorama.image.width() - viewSize.width();
+    const int span = panorama.columns.isEmpty() ? viewSize.width() : qRound(fieldOfView * panorama.pixelsPerDegree);
+    const int left = qRound(heading * panorama.pixelsPerDegree) - span / 2;
     const int offset = ((left % width) + width) % width;
-    const size_t rowBytes = size_t(viewSize.width()) * 4;
-    for (int y = 0; y < viewSize.height(); ++y)
-        std::memcpy(image->scanLine(y), panorama.constScanLine(y) + size_t(offset) * 4, rowBytes);
+    for (int y = 0; y < viewSize.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(panorama.image.constScanLine(y)) + offset;
+        auto *to = reinterpret_cast<QRgb *>(image->scanLine(y));
+        if (panorama.columns.isEmpty()) {
+            std::memcpy(to, from, size_t(viewSize.width()) * 4);
+            continue;
+        }
+        for (int x = 0; x < viewSize.width(); ++x)
+            to[x] = from[panorama.columns[x]];
+    }
 }
 
-const QImage &PanoramaRenderer::strip(const QSize &viewSize)
+const PanoramaRenderer::Strip &PanoramaRenderer::strip(const QSize &viewSize, qreal fieldOfView)
 {
     for (const Strip &s : qAsConst(m_strips)) {
-        if (s.viewSize == viewSize)
-            return s.image;
+        if (s.viewSize == viewSize && s.fieldOfView == fieldOfView)
+            return s;
     }
     if (m_strips.size() == MaxStrips)
         m_strips.removeFirst();
-    m_strips.append({ viewSize, drawStrip(viewSize) });
-    return m_strips.constLast().image;
+    m_strips.append(makeStrip(viewSize, fieldOfView));
+    return m_strips.constLast();
 }
 
-QImage PanoramaRenderer::drawStrip(const QSize &viewSize)
+PanoramaRenderer::Strip PanoramaRenderer::makeStrip(const QSize &viewSize, qreal fieldOfView)
 {
-    const int width = panoramaWidth(viewSize);
-    const qreal ppd = pixelsPerDegree(viewSize);
+    const qreal ppd = pixelsPerDegree(viewSize, fieldOfView);
+    return { viewSize, fieldOfView, ppd, drawStrip(viewSize, ppd),
+             fieldOfView > 0 ? pinholeColumns(viewSize, fieldOfView, ppd) : QVector<int>() };
+}
+
+QImage PanoramaRenderer::drawStrip(const QSize &viewSize, qreal ppd)
+{
+    const int width = panoramaWidth(ppd);
     const qreal horizon = viewSize.height() / 2.0;
     // Sizes of text and ticks follow the view height, like a lens would.
     const qreal unit = viewSize.height() / 48.0;

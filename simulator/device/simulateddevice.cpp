@@ -138,6 +138,13 @@ void SimulatedDevice::readEnvironment()
             setFrameRate(fps);
         return ok && fps > 0;
     });
+    readVariable("SKYGLASS_SIM_FOV", [this](const QString &value) {
+        const QList<qreal> n = parseNumbers(value, 1, 1);
+        const bool usable = !n.isEmpty() && n[0] >= 0 && n[0] < 180;
+        if (usable)
+            setFieldOfView(n[0]);
+        return usable;
+    });
     readVariable("SKYGLASS_SIM_FRAME_SIZE", [this](const QString &value) {
         const QSize size = parseSize(value);
         if (size.isValid())
@@ -259,6 +266,17 @@ void SimulatedDevice::setFrameSize(const QSize &size)
     Q_EMIT frameSizeChanged();
 }
 
+qreal SimulatedDevice::fieldOfView() const
+{
+    return m_settings.fieldOfView;
+}
+
+void SimulatedDevice::setFieldOfView(qreal degrees)
+{
+    if (degrees >= 0 && degrees < 180)
+        m_settings.fieldOfView = degrees;
+}
+
 QImage SimulatedDevice::renderScene(const QSize &size) const
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -268,7 +286,7 @@ QImage SimulatedDevice::renderScene(const QSize &size) const
 
 void SimulatedDevice::renderSceneInto(QImage *image, qreal azimuthOffset) const
 {
-    m_renderer->render(normalisedDegrees(heading() + azimuthOffset), image);
+    m_renderer->render(normalisedDegrees(heading() + azimuthOffset), m_settings.fieldOfView, image);
 }
 
 bool SimulatedDevice::cameraStartFails() const

@@ -35,6 +35,8 @@ class PanoramaRenderer;
     - SKYGLASS_SIM_GRAVITY     accelerometer reading "x,y,z" in m/s^2 (default 0,9.80665,0: upright)
     - SKYGLASS_SIM_FRAME_RATE  viewfinder frames per second (default 30)
     - SKYGLASS_SIM_FRAME_SIZE  viewfinder frame size "WIDTHxHEIGHT" (default 640x480)
+    - SKYGLASS_SIM_FOV         the camera's horizontal field of view in degrees, a pinhole lens
+                               (default 0: 4 pixels per degree at 640 pixels wide)
 */
 class SKYGLASS_SIMULATOR_EXPORT SimulatedDevice : public QObject
 {
@@ -86,11 +88,17 @@ public:
     //! Viewfinder frame size. An active camera restarts its surface with the new size.
     void setFrameSize(const QSize &size);
 
+    qreal fieldOfView() const;
+    //! The camera's horizontal angle, above 0 and below 180 degrees; 0 for the 4 pixels per degree view.
+    void setFieldOfView(qreal degrees);
+
     /*!
         The camera's view at the current heading, ARGB32: a 360 degree panorama at
         4 pixels per degree for a 640 pixel wide view (scaled with the width), the
         heading at the horizontal centre, so azimuth a lies at
-        x = width / 2 + (a - heading) * 4 * width / 640.
+        x = width / 2 + (a - heading) * 4 * width / 640. With a fieldOfView, a
+        pinhole lens of that angle: x = width / 2 + (width / 2) tan(a - heading)
+        / tan(fieldOfView / 2).
     */
     QImage renderScene(const QSize &size) const;
     /*!
@@ -165,6 +173,7 @@ private:
         bool positionSilent = false;
         int frameRate = 30;
         QSize frameSize { 640, 480 };
+        qreal fieldOfView = 0;
         bool cameraStartFails = false;
         bool captureFails = false;
         int autoLockDelay = 200;

@@ -26,6 +26,15 @@ PinLayout::PinLayout(const View &view)
 {
 }
 
+bool PinLayout::sees(float offset) const
+{
+    // NaN fails either way. Without a field of view, the same as truncating
+    // the offset and keeping -79..79.
+    if (view.fieldOfView > 0)
+        return std::abs(offset) < float(view.fieldOfView / 2);
+    return offset > -HalfWindow && offset < HalfWindow;
+}
+
 QVector<PinLayout::Place> PinLayout::place(QVector<Sighting> sightings) const
 {
     if (view.fieldOfView > 0)
@@ -38,8 +47,7 @@ QVector<PinLayout::Place> PinLayout::placeFixed(const QVector<Sighting> &sightin
     QVector<Place> places;
     places.reserve(sightings.size());
     for (const Sighting &pin : sightings) {
-        // Same as truncating the offset and keeping -79..79; NaN fails too.
-        if (!(pin.offset > -HalfWindow && pin.offset < HalfWindow))
+        if (!sees(pin.offset))
             continue;
         places.append({pin, QPoint(int(pin.offset * PixelsPerDegree + AheadX), FirstRowLine + RowSpacing * pin.row)});
     }
@@ -48,8 +56,7 @@ QVector<PinLayout::Place> PinLayout::placeFixed(const QVector<Sighting> &sightin
 
 QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings) const
 {
-    const float halfAngle = float(view.fieldOfView / 2);
-    const auto outside = [halfAngle](const Sighting &pin) { return !(std::abs(pin.offset) < halfAngle); };
+    const auto outside = [this](const Sighting &pin) { return !sees(pin.offset); };
     sightings.erase(std::remove_if(sightings.begin(), sightings.end(), outside), sightings.end());
     std::stable_sort(sightings.begin(), sightings.end(),
                      [](const Sighting &a, const Sighting &b) { return a.distance < b.distance; });
@@ -58,8 +65,9 @@ QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings)
     // The centres of the boxes placed in each row.
     QVector<QVector<int>> rows(qMax(rowCount, 0));
     QVector<Place> places;
+    const qreal focalLength = view.picture.width() / 2 / std::tan(qDegreesToRadians(view.fieldOfView / 2));
     for (const Sighting &pin : qAsConst(sightings)) {
-        const int x = projectedX(pin.offset);
+        const int x = qRound(view.picture.center().x() + focalLength * std::tan(qDegreesToRadians(qreal(pin.offset))));
         const auto isFree = [x](const QVector<int> &row) {
             return std::none_of(row.cbegin(), row.cend(), [x](int other) { return std::abs(x - other) < BoxWidth; });
         };
@@ -70,11 +78,4 @@ QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings)
         places.append({pin, QPoint(x, FirstRowLine + StackedRowSpacing * int(row - rows.begin()))});
     }
     return places;
-}
-
-int PinLayout::projectedX(float offset) const
-{
-    const qreal halfWidth = view.picture.width() / 2;
-    const qreal lens = std::tan(qDegreesToRadians(view.fieldOfView / 2));
-    return qRound(view.picture.center().x() + halfWidth * std::tan(qDegreesToRadians(qreal(offset))) / lens);
 }

@@ -41,13 +41,14 @@ public:
 
     explicit PinLayout(const View &view);
 
+    // Whether a pin that many degrees right of the view direction can be shown.
+    bool sees(float offset) const;
     // Sightings in row order; places in drawing order.
     QVector<Place> place(QVector<Sighting> sightings) const;
 
 private:
     QVector<Place> placeFixed(const QVector<Sighting> &sightings) const;
     QVector<Place> placeProjected(QVector<Sighting> sightings) const;
-    int projectedX(float offset) const;
 
     View view;
 };

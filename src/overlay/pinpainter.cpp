@@ -78,11 +78,19 @@ QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &mo
     seen.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         const SkyglassCameraItem *pin = model.at(row);
-        if (!pin || !QGeoCoordinate(pin->latitude(), pin->longitude()).isValid())
+        if (!pin)
             continue;
-        const SkyglassCameraItem::RelativePosition where = pin->relativePosition(observer, heading);
-        if (isWithinLimit(where.distance))
-            seen.append({row, reduced(-where.bearingOffset), where.distance});
+        // SkyglassCameraItem::relativePosition() in two steps, to the same
+        // bits, so that a pin out of view costs no distance.
+        const QGeoCoordinate where(pin->latitude(), pin->longitude());
+        if (!where.isValid())
+            continue;
+        const float offset = reduced(float(observer.azimuthTo(where) - heading));
+        if (!layout.sees(offset))
+            continue;
+        const float distance = float(observer.distanceTo(where));
+        if (isWithinLimit(distance))
+            seen.append({row, offset, distance});
     }
     return seen;
 }

@@ -9,7 +9,10 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtMath>
 #include <QtTest>
+
+#include <cmath>
 
 #include <memory>
 
@@ -164,9 +167,13 @@ void tst_SimulatedCamera::sceneTurnsWithTheHeading_data()
     QTest::addColumn<qreal>("heading");
     QTest::addColumn<qreal>("azimuth");
     QTest::addColumn<qreal>("cameraAzimuth");
-    QTest::newRow("back camera") << BackCamera << qreal(0) << qreal(30) << qreal(0);
-    QTest::newRow("back camera across north") << BackCamera << qreal(350) << qreal(5) << qreal(0);
-    QTest::newRow("front camera looks behind") << FrontCamera << qreal(90) << qreal(280) << qreal(180);
+    QTest::addColumn<qreal>("fieldOfView");
+    QTest::newRow("back camera") << BackCamera << qreal(0) << qreal(30) << qreal(0) << qreal(0);
+    QTest::newRow("back camera across north") << BackCamera << qreal(350) << qreal(5) << qreal(0) << qreal(0);
+    QTest::newRow("front camera looks behind") << FrontCamera << qreal(90) << qreal(280) << qreal(180) << qreal(0);
+    QTest::newRow("through a 60 degree lens") << BackCamera << qreal(0) << qreal(20) << qreal(0) << qreal(60);
+    QTest::newRow("through a lens, left across north") << BackCamera << qreal(10) << qreal(340) << qreal(0) << qreal(62);
+    QTest::newRow("front camera through a lens") << FrontCamera << qreal(90) << qreal(300) << qreal(180) << qreal(90);
 }
 
 // The column that shows azimuth a at one heading shows it at the centre once
@@ -177,18 +184,29 @@ void tst_SimulatedCamera::sceneTurnsWithTheHeading()
     QFETCH(qreal, heading);
     QFETCH(qreal, azimuth);
     QFETCH(qreal, cameraAzimuth);
+    QFETCH(qreal, fieldOfView);
     SimulatedDevice *simulated = SimulatedDevice::instance();
     simulated->setHeading(heading);
+    simulated->setFieldOfView(fieldOfView);
     const auto camera = startCamera(device);
     const QImage before = nextFrame();
 
     const qreal offset = std::remainder(azimuth - heading - cameraAzimuth, 360.0);
-    const int x = qRound(320 + PixelsPerDegree * offset);
+    const qreal lens = std::tan(qDegreesToRadians(fieldOfView / 2));
+    const int x = fieldOfView > 0 ? qRound(320 + 320 * std::tan(qDegreesToRadians(offset)) / lens)
+                                  : qRound(320 + PixelsPerDegree * offset);
     QVERIFY(x > 0 && x < 640);
     simulated->setHeading(azimuth - cameraAzimuth);
     const QImage after = nextFrame();
 
-    QCOMPARE(column(after, 320), column(before, x));
+    if (fieldOfView > 0) {
+        // Lens columns meet strip columns to the nearest pixel.
+        const QVector<QRgb> centre = column(after, 320);
+        QVERIFY2(centre == column(before, x - 1) || centre == column(before, x) || centre == column(before, x + 1),
+                 qPrintable(QStringLiteral("azimuth %1 is not near x %2").arg(azimuth).arg(x)));
+    } else {
+        QCOMPARE(column(after, 320), column(before, x));
+    }
     QVERIFY(column(after, 320) != column(before, 320));
     if (device == BackCamera)
         QCOMPARE(simulated->renderScene(after.size()), after);

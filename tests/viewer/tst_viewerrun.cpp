@@ -64,6 +64,8 @@ private Q_SLOTS:
     void pinBox_data();
     void pinBox();
     void notJson();
+    void usageErrors_data();
+    void usageErrors();
 
 private:
     QTemporaryDir home;
@@ -83,7 +85,7 @@ void TestViewerRun::initTestCase()
     environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
     viewer.setProcessEnvironment(environment);
     viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    viewer.start(VIEWER, { "--simulate", "--position", "48.8421,2.3219", "--heading", "350", "--screenshot",
+    viewer.start(VIEWER, { "--simulate", "--fov", "0", "--position", "48.8421,2.3219", "--heading", "350", "--screenshot",
                            home.filePath("screenshot.png"), "--capture", "--quit-after", "120" });
     QVERIFY(viewer.waitForFinished(150000));
     QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
@@ -161,6 +163,35 @@ void TestViewerRun::notJson()
     QCOMPARE(viewer.exitCode(), 2);
     const QString errors = QString::fromLocal8Bit(viewer.readAllStandardError());
     QVERIFY2(errors.contains("skyglass-viewer: " + fileName + " is not JSON: "), qPrintable(errors));
+}
+
+void TestViewerRun::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("field of view of 180") << QStringList{"--fov", "180"}
+                                          << "--fov needs degrees from 0 to below 180, not 180";
+    QTest::newRow("negative field of view") << QStringList{"--fov", "-1"}
+                                            << "--fov needs degrees from 0 to below 180, not -1";
+    QTest::newRow("field of view not a number") << QStringList{"--fov", "wide"}
+                                                << "--fov needs degrees from 0 to below 180, not wide";
+    QTest::newRow("unknown fill mode")
+        << QStringList{"--fill", "sideways"}
+        << "--fill needs Unscaled, Stretch, PreserveAspectFit or PreserveAspectCrop, not sideways";
+}
+
+void TestViewerRun::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    QProcess viewer;
+    viewer.start(VIEWER, QStringList{"--simulate"} + arguments);
+    QVERIFY(viewer.waitForFinished(90000));
+    QCOMPARE(viewer.exitCode(), 2);
+    const QString errors = QString::fromLocal8Bit(viewer.readAllStandardError());
+    QVERIFY2(errors.contains("skyglass-viewer: " + message + "\n"), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestViewerRun)
