@@ -25,7 +25,8 @@ int panoramaWidth(qreal pixelsPerDegree)
     return qRound(360 * pixelsPerDegree);
 }
 
-// Azimuth left of the view's left end, in strip pixels, for each view column's centre.
+// For each view column, how far right of the view's left end its centre
+// looks, in strip pixels.
 QVector<int> pinholeColumns(const QSize &viewSize, qreal fieldOfView, qreal pixelsPerDegree)
 {
     const qreal halfWidth = viewSize.width() / 2.0;
