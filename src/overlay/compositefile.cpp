@@ -25,12 +25,18 @@ QString nextFileName(const QString &folder, const QDateTime &time)
     return QDir::toNativeSeparators(fileName);
 }
 
-bool write(const QImage &picture, const QString &fileName)
+bool write(const QImage &picture, const QString &fileName, QString *error)
 {
-    if (picture.isNull() || !QDir().mkpath(QFileInfo(fileName).absolutePath()))
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("Could not create the folder %1").arg(folder);
         return false;
+    }
     QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && picture.save(&file, "jpeg", -1) && file.commit();
+    if (file.open(QIODevice::WriteOnly) && picture.save(&file, "jpeg", -1) && file.commit())
+        return true;
+    *error = QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString());
+    return false;
 }
 
 } // namespace CompositeFile

@@ -18,8 +18,9 @@ SKYGLASS_EXPORT QString folder();
 // extension while a file of that name exists: no picture replaces another.
 SKYGLASS_EXPORT QString nextFileName(const QString &folder, const QDateTime &time);
 
-// Writes the whole JPEG or nothing: a failed write leaves no partial file.
-SKYGLASS_EXPORT bool write(const QImage &picture, const QString &fileName);
+// Writes the whole JPEG or nothing: a failed write leaves no partial file,
+// and `error` tells why.
+SKYGLASS_EXPORT bool write(const QImage &picture, const QString &fileName, QString *error);
 
 } // namespace CompositeFile
 

@@ -1,6 +1,7 @@
 #include "skyglasscamera.h"
 
 #include "compositefile_p.h"
+#include "headingwatch_p.h"
 #include "iconcache_p.h"
 #include "pinpainter_p.h"
 #include "skyglasscameramodel.h"
@@ -12,7 +13,6 @@
 #include <QGeoPositionInfoSource>
 #include <QImageReader>
 #include <QPainter>
-#include <QTimer>
 #include <QTransform>
 
 #include <utility>
@@ -23,15 +23,20 @@ namespace {
 // bytes, and decoding it would ask for gigabytes: the header is read first.
 constexpr qint64 LargestPicture = 128 * 1024 * 1024; // pixels, 512 MB as RGB32
 
-QImage decodePicture(const QByteArray &bytes)
+QImage decodePicture(const QByteArray &bytes, QString *failure)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer, "JPEG");
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > LargestPicture)
+    if (size.isValid() && qint64(size.width()) * size.height() > LargestPicture) {
+        *failure = QStringLiteral("The captured picture is larger than 128 megapixels");
         return {};
-    return reader.read();
+    }
+    QImage picture = size.isValid() ? reader.read() : QImage();
+    if (picture.isNull())
+        *failure = QStringLiteral("The captured picture is not a JPEG image");
+    return picture;
 }
 
 // Item pixels to picture pixels: the painted viewfinder rectangle is the
@@ -50,7 +55,13 @@ QTransform itemToPicture(const QRectF &viewfinder, const QSize &picture)
 
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
+    , pictures(CompositeFile::folder())
+    , headingWatch(std::make_unique<HeadingWatch>([this] {
+        // Queued: the watch runs before the compass filter has stored the reading.
+        QMetaObject::invokeMethod(this, &SkyglassCamera::announceHeading, Qt::QueuedConnection);
+    }))
 {
+    headingWatch->watchAhead(compass.sensor, &compass);
     startPositionUpdates();
     // Queued: icons are read on a pool thread.
     connect(&IconCache::instance(), &IconCache::iconReady, this, &QQuickItem::update);
@@ -91,7 +102,11 @@ int SkyglassCamera::distance() const
 
 void SkyglassCamera::setDistance(int metres)
 {
+    if (metres == distanceLimit)
+        return;
     distanceLimit = metres;
+    update();
+    Q_EMIT distanceChanged();
 }
 
 int SkyglassCamera::pinsDrawn() const
@@ -115,6 +130,42 @@ void SkyglassCamera::setFieldOfView(qreal degrees)
     fieldOfViewDegrees = degrees;
     update();
     Q_EMIT fieldOfViewChanged();
+}
+
+float SkyglassCamera::heading() const
+{
+    return float(compass.azimuth);
+}
+
+void SkyglassCamera::announceHeading()
+{
+    if (heading() == announcedHeading)
+        return;
+    announcedHeading = heading();
+    Q_EMIT headingChanged();
+}
+
+QGeoCoordinate SkyglassCamera::coordinate() const
+{
+    return position.coordinate();
+}
+
+QString SkyglassCamera::picturesFolder() const
+{
+    return pictures;
+}
+
+void SkyglassCamera::setPicturesFolder(const QString &folder)
+{
+    if (folder == pictures)
+        return;
+    pictures = folder;
+    Q_EMIT picturesFolderChanged();
+}
+
+void SkyglassCamera::resetPicturesFolder()
+{
+    setPicturesFolder(CompositeFile::folder());
 }
 
 void SkyglassCamera::paint(QPainter *painter)
@@ -149,8 +200,11 @@ int SkyglassCamera::drawPinPass(QPainter *painter, bool waitForIcons)
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
 {
+    const bool moved = info.coordinate() != position.coordinate();
     position = info;
     update();
+    if (moved)
+        Q_EMIT coordinateChanged();
 }
 
 void SkyglassCamera::captureImage()
@@ -163,33 +217,49 @@ void SkyglassCamera::captureImage()
 void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
 {
     QImage picture;
+    QString failure;
     if (frame.map(QAbstractVideoBuffer::ReadOnly)) {
         picture = decodePicture(QByteArray::fromRawData(reinterpret_cast<const char *>(frame.bits()),
-                                                        frame.mappedBytes()));
+                                                        frame.mappedBytes()),
+                                &failure);
         frame.unmap();
     } else {
         qCDebug(lcOverlay) << "Error during mapping";
+        failure = QStringLiteral("Could not read the captured picture");
     }
     // Moved: a second reference would make the painter copy all of its pixels.
-    saveComposite(std::move(picture));
+    saveComposite(std::move(picture), std::move(failure));
 }
 
-void SkyglassCamera::saveComposite(QImage picture)
+// `picture` is null when it could not be decoded, and `failure` tells why.
+void SkyglassCamera::saveComposite(QImage picture, QString failure)
 {
+    const QString fileName = CompositeFile::nextFileName(pictures, QDateTime::currentDateTime());
     if (!picture.isNull()) {
         // Grey JPEGs decode to a format QPainter cannot draw on.
         if (picture.format() != QImage::Format_RGB32)
             picture.convertTo(QImage::Format_RGB32);
-        QPainter painter(&picture);
-        painter.setTransform(itemToPicture(viewfinderRect(), picture.size()));
-        drawPins(&painter);
+        {
+            QPainter painter(&picture);
+            painter.setTransform(itemToPicture(viewfinderRect(), picture.size()));
+            drawPins(&painter);
+        }
+        CompositeFile::write(picture, fileName, &failure);
     }
-    const QString fileName = CompositeFile::nextFileName(CompositeFile::folder(), QDateTime::currentDateTime());
-    if (!CompositeFile::write(picture, fileName)) {
+    if (!failure.isEmpty())
         qCDebug(lcOverlay) << "Error saving result image to:" << fileName;
-        return;
-    }
+    reportComposite(fileName, failure);
+}
+
+void SkyglassCamera::reportComposite(const QString &fileName, const QString &failure)
+{
     // As the plain camera reports a saved file: from the event loop, so that a
-    // handler may capture again without re-entering the capture control.
-    QTimer::singleShot(0, this, [this, fileName] { Q_EMIT imageSaved(fileName); });
+    // handler may stop the camera or capture again without re-entering the
+    // capture control that is still delivering the picture.
+    QMetaObject::invokeMethod(this, [this, fileName, failure] {
+        if (failure.isEmpty())
+            Q_EMIT imageSaved(fileName);
+        else
+            Q_EMIT captureFailed(failure);
+    }, Qt::QueuedConnection);
 }

@@ -6,9 +6,13 @@
 #include "qnativecamera.h"
 #include "skyglass_export.h"
 
+#include <QGeoCoordinate>
 #include <QGeoPositionInfo>
 #include <QPointer>
 
+#include <memory>
+
+class HeadingWatch;
 class QQmlComponent;
 class SkyglassCameraModel;
 
@@ -30,8 +34,9 @@ class SkyglassCameraModel;
     captureImage() takes a picture, draws the pins into it where they stand
     over the viewfinder (the painted viewfinder rectangle, viewfinderRect(),
     spans the whole picture; the item does while there is no frame yet) and
-    saves it as one JPEG in the pictures folder; imageSaved() brings its file
-    name one event-loop pass later.
+    saves it as one JPEG in picturesFolder. One event-loop pass later it emits
+    imageSaved() with the file name, or captureFailed() with the reason when
+    no picture was saved.
 */
 class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
 {
@@ -39,11 +44,20 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     //! The pins to draw; not owned. None by default; a destroyed model counts as none.
     Q_PROPERTY(SkyglassCameraModel *model READ getModel WRITE setModel NOTIFY modelChanged)
     //! Pins this many metres away or farther are not drawn; -1 (the default) draws all.
-    Q_PROPERTY(int distance READ distance WRITE setDistance)
+    Q_PROPERTY(int distance READ distance WRITE setDistance NOTIFY distanceChanged)
     //! How many pins the latest paint drew over the viewfinder; 0 before the first.
     Q_PROPERTY(int pinsDrawn READ pinsDrawn NOTIFY pinsDrawnChanged)
     //! Horizontal degrees the painted viewfinder picture spans, below 180; 0 (the default): the fixed layout.
     Q_PROPERTY(qreal fieldOfView READ fieldOfView WRITE setFieldOfView NOTIFY fieldOfViewChanged)
+    //! The compass heading, degrees clockwise from north, as the pins are drawn from it (seen
+    //! from the opposite direction while the front camera is open); 0 before a reading.
+    Q_PROPERTY(float heading READ heading NOTIFY headingChanged)
+    //! The device position the pins are drawn from; invalid without a fix.
+    Q_PROPERTY(QGeoCoordinate coordinate READ coordinate NOTIFY coordinateChanged)
+    //! Where composites are saved, created when missing; by default the
+    //! platform's pictures folder (QStandardPaths::PicturesLocation), which a reset restores.
+    Q_PROPERTY(QString picturesFolder READ picturesFolder WRITE setPicturesFolder RESET resetPicturesFolder
+                   NOTIFY picturesFolderChanged)
 
 public:
     explicit SkyglassCamera(QQuickItem *parent = nullptr);
@@ -57,6 +71,11 @@ public:
     qreal fieldOfView() const;
     //! A value below 0, from 180 on or not a number is refused with a diagnostic.
     void setFieldOfView(qreal degrees);
+    float heading() const;
+    QGeoCoordinate coordinate() const;
+    QString picturesFolder() const;
+    void setPicturesFolder(const QString &folder);
+    void resetPicturesFolder();
 
     void paint(QPainter *painter) override;
     //! Draws the pins with an active painter, at item pixels whatever its device's size.
@@ -69,8 +88,14 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void modelChanged();
+    void distanceChanged();
     void pinsDrawnChanged();
     void fieldOfViewChanged();
+    void headingChanged();
+    void coordinateChanged();
+    void picturesFolderChanged();
+    //! No composite was saved for a capture; `message` tells why.
+    void captureFailed(const QString &message);
     //! Never emitted: the item has no delegate. Kept for documents that handle it.
     void delegateChanged(QQmlComponent *delegate);
 
@@ -85,13 +110,18 @@ protected:
 
 private:
     void startPositionUpdates();
+    void announceHeading();
     int drawPinPass(QPainter *painter, bool waitForIcons);
-    void saveComposite(QImage picture);
+    void saveComposite(QImage picture, QString failure);
+    void reportComposite(const QString &fileName, const QString &failure);
 
     int distanceLimit = -1;
     int drawnPins = 0;
     qreal fieldOfViewDegrees = 0;
+    float announcedHeading = 0;
+    QString pictures;
     QPointer<SkyglassCameraModel> model;
+    std::unique_ptr<HeadingWatch> headingWatch;
 };
 
 #endif

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void captureWithoutCamera();
     void failures_data();
     void failures();
+    void picturesFolderIsWhereCompositesGo();
+    void reportedOneEventLoopPassLater();
 
 private:
     // Opens the simulated back camera and takes one composite with it, once
@@ -304,17 +306,24 @@ void TestComposite::captureWithoutCamera()
 void TestComposite::failures_data()
 {
     QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("frame cannot be mapped") << "unmappable";
-    QTest::newRow("bytes are no JPEG") << "garbage";
-    QTest::newRow("no bytes") << "empty";
-    QTest::newRow("truncated JPEG") << "truncated";
-    QTest::newRow("pictures folder cannot be made") << "blocked";
+    const QString noJpeg = QStringLiteral("^The captured picture is not a JPEG image$");
+    const QString unread = QStringLiteral("^Could not read the captured picture$");
+    QTest::newRow("frame cannot be mapped") << "unmappable" << unread;
+    QTest::newRow("bytes are no JPEG") << "garbage" << noJpeg;
+    QTest::newRow("no bytes") << "empty" << unread; // a buffer of none does not map
+    QTest::newRow("truncated JPEG") << "truncated" << noJpeg;
+    QTest::newRow("pictures folder cannot be made") << "blocked" << "^Could not create the folder /.*/Pictures$";
+    // No file can be made in /proc, whoever runs the test.
+    QTest::newRow("pictures folder cannot be written")
+        << "unwritable" << "^Could not write /proc/skyglass-\\d{14}\\.jpg: .+";
 }
 
 void TestComposite::failures()
 {
     QFETCH(QString, fault);
+    QFETCH(QString, message);
 
     const QByteArray good = jpeg(QSize(640, 480), Qt::gray);
     QVideoFrame frame;
@@ -327,6 +336,9 @@ void TestComposite::failures()
         frame = jpegFrame(QByteArray());
     } else if (fault == QLatin1String("truncated")) {
         frame = jpegFrame(good.left(16));
+    } else if (fault == QLatin1String("unwritable")) {
+        camera->setPicturesFolder(QStringLiteral("/proc"));
+        frame = jpegFrame(good);
     } else {
         // A plain file where the folder should be.
         QFile blocker(home->pictures());
@@ -334,19 +346,57 @@ void TestComposite::failures()
         frame = jpegFrame(good);
     }
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
         "^Error saving result image to: \".*/skyglass-\\d{14}\\.jpg\"$")));
     camera->imageAvailable(1, frame);
 
+    QTRY_COMPARE(failed.count(), 1);
+    QVERIFY2(QRegularExpression(message).match(failed.at(0).at(0).toString()).hasMatch(),
+             qPrintable(failed.at(0).at(0).toString()));
     QCOMPARE(saved.count(), 0);
     QVERIFY(!QFileInfo(home->pictures()).isDir() || picturesIn(home->pictures()).isEmpty());
 
     // The item keeps working: the next good picture is saved.
     if (fault == QLatin1String("blocked"))
         QVERIFY(QFile::remove(home->pictures()));
+    camera->resetPicturesFolder();
     camera->imageAvailable(2, jpegFrame(good));
     QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(failed.count(), 1);
     QVERIFY(QFileInfo::exists(saved.at(0).at(0).toString()));
+}
+
+void TestComposite::picturesFolderIsWhereCompositesGo()
+{
+    QCOMPARE(camera->picturesFolder(), home->pictures());
+    QSignalSpy changed(camera.get(), &SkyglassCamera::picturesFolderChanged);
+    const QString chosen = QDir(home->path()).filePath(QStringLiteral("chosen/pictures"));
+    camera->setPicturesFolder(chosen);
+    camera->setPicturesFolder(chosen);
+    QCOMPARE(changed.count(), 1);
+
+    QString fileName;
+    QVERIFY(captureOnCamera(&fileName));
+    QCOMPARE(QFileInfo(fileName).absolutePath(), chosen);
+    QVERIFY(!QImage(fileName).isNull());
+    QVERIFY(!QFileInfo::exists(home->pictures()));
+
+    camera->resetPicturesFolder();
+    QCOMPARE(camera->picturesFolder(), home->pictures());
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestComposite::reportedOneEventLoopPassLater()
+{
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
+    camera->imageAvailable(1, jpegFrame(jpeg(QSize(64, 48), Qt::gray)));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error saving result image to: ")));
+    camera->imageAvailable(2, jpegFrame(QByteArray()));
+    QCOMPARE(saved.count() + failed.count(), 0);
+    QTRY_COMPARE(saved.count(), 1);
+    QTRY_COMPARE(failed.count(), 1);
 }
 
 QTEST_MAIN(TestComposite)

@@ -14,7 +14,26 @@ SkyglassTestCase {
         width: 640; height: 480
     }
 
+    // A binding on every property of the item.
+    QtObject {
+        id: bound
+        property var model: camera.model
+        property int distance: camera.distance
+        property int pinsDrawn: camera.pinsDrawn
+        property real heading: camera.heading
+        property var coordinate: camera.coordinate
+        property bool hasFix: camera.coordinate.isValid
+        property string picturesFolder: camera.picturesFolder
+        property int cameraState: camera.cameraState
+        property string currentDevice: camera.currentDevice
+        property bool frontCamera: camera.frontCamera
+        property size resolution: camera.resolution
+        property real exposureCompensation: camera.exposureCompensation
+        property int fillMode: camera.fillMode
+    }
+
     SignalSpy { id: saved; target: camera; signalName: "imageSaved" }
+    SignalSpy { id: failed; target: camera; signalName: "captureFailed" }
     SignalSpy { id: delegateSpy; target: camera; signalName: "delegateChanged" }
     SignalSpy { id: fieldOfViewSpy; target: camera; signalName: "fieldOfViewChanged" }
     SignalSpy { id: fillModeSpy; target: camera; signalName: "fillModeChanged" }
@@ -25,6 +44,59 @@ SkyglassTestCase {
         request.responseType = "arraybuffer"
         request.send()
         return request.response ? new Uint8Array(request.response) : new Uint8Array(0)
+    }
+
+    function cleanup() {
+        camera.stop()
+        camera.picturesFolder = undefined
+        camera.distance = -1
+        camera.model = null
+        pins.clear()
+        saved.clear()
+        failed.clear()
+    }
+
+    function test_bindingsFollowTheItem() {
+        // The simulated device's default: Champ de Mars, facing north.
+        tryCompare(bound, "hasFix", true)
+        fuzzyCompare(bound.coordinate.latitude, 48.8584, 1e-6)
+        fuzzyCompare(bound.coordinate.longitude, 2.2945, 1e-6)
+        compare(bound.heading, 0)
+        camera.distance = 250
+        compare(bound.distance, 250)
+        camera.model = pins
+        compare(bound.model, pins)
+        verify(/\/Pictures$/.test(bound.picturesFolder), bound.picturesFolder)
+        camera.picturesFolder = "/tmp/elsewhere"
+        compare(bound.picturesFolder, "/tmp/elsewhere")
+        camera.picturesFolder = undefined // the default again
+        verify(/\/Pictures$/.test(bound.picturesFolder), bound.picturesFolder)
+        camera.resolution = Qt.size(640, 480)
+        compare(bound.resolution, Qt.size(640, 480))
+        camera.exposureCompensation = 0.5
+        compare(bound.exposureCompensation, 0.5)
+        camera.start(camera.availableDevices[0])
+        compare(bound.currentDevice, camera.availableDevices[0])
+        compare(bound.frontCamera, false)
+        tryCompare(bound, "cameraState", SkyglassCamera.ActiveState, 10000)
+    }
+
+    function test_pinsDrawnFollowsThePaint() {
+        pins.append({ latitude: 48.8684, longitude: 2.2945, message: "North" })
+        camera.model = pins
+        tryCompare(bound, "pinsDrawn", 1, 10000)
+        camera.distance = 100
+        tryCompare(bound, "pinsDrawn", 0, 10000)
+    }
+
+    function test_captureFailsWhereNothingCanBeWritten() {
+        camera.picturesFolder = "/proc"
+        camera.start(camera.availableDevices[0])
+        tryCompare(camera, "cameraState", SkyglassCamera.ActiveState, 10000)
+        camera.captureImage()
+        failed.wait(10000)
+        verify(/^Could not write \/proc\/skyglass-/.test(failed.signalArguments[0][0]), failed.signalArguments[0][0])
+        compare(saved.count, 0)
     }
 
     function test_captureWritesAPictureWithPins() {

@@ -95,9 +95,12 @@ void TestBadInput::pictureClaimingHugeSizeIsNotDecoded()
     ScratchHome home;
     SkyglassCamera camera;
     QSignalSpy saved(&camera, &QNativeCamera::imageSaved);
+    QSignalSpy failed(&camera, &SkyglassCamera::captureFailed);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error saving result image to: ")));
     // 65000 x 65000 pixels would be 16 GB once decoded.
     camera.imageAvailable(1, jpegFrame(jpegClaiming(65000, 65000)));
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("The captured picture is larger than 128 megapixels"));
     QCOMPARE(saved.count(), 0);
     QVERIFY(QDir(home.pictures()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
