@@ -63,6 +63,7 @@ private Q_SLOTS:
     void pinsInView();
     void pinBox_data();
     void pinBox();
+    void defaultFieldOfView();
     void notJson();
     void usageErrors_data();
     void usageErrors();
@@ -147,6 +148,46 @@ void TestViewerRun::pinBox()
     QVERIFY2(isSquare(left + 2, top + 2), qPrintable(screenshot.pixelColor(left + 2, top + 2).name()));
     QVERIFY(!isSquare(left - 3, top + 2));
     QVERIFY(!isSquare(left + 2, top - 3));
+}
+
+void TestViewerRun::defaultFieldOfView()
+{
+    const QString fileName = home.filePath("fov.png");
+    QProcess viewer;
+    viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    viewer.start(VIEWER, { "--simulate", "--screenshot", fileName, "--quit-after", "120" });
+    QVERIFY(viewer.waitForFinished(150000));
+    QCOMPARE(viewer.exitCode(), 0);
+    const QImage shot(fileName);
+    QCOMPARE(shot.size(), QSize(640, 480));
+
+    // Each pin inside the 62 degrees shows its whole colour square, centred
+    // where the lens puts it, in one of the rows 52 pixels apart from 75.
+    GeoJsonPins sample;
+    QVERIFY(sample.read(SAMPLE));
+    int inView = 0;
+    for (const QVariant &entry : sample.pins()) {
+        const QVariantMap pin = entry.toMap();
+        const QGeoCoordinate where(pin.value("latitude").toFloat(), pin.value("longitude").toFloat());
+        const double offset = std::remainder(Viewpoint.azimuthTo(where) - Heading, 360.0);
+        if (std::abs(offset) >= 31)
+            continue;
+        ++inView;
+        const int left = qRound(320 + 320 * std::tan(offset * M_PI / 180) / std::tan(31 * M_PI / 180)) - 100;
+        const QColor colour(pin.value("infoBox").toString());
+        const auto isSquare = [&](int px, int py) {
+            const QColor seen = shot.pixelColor(qBound(0, px, 639), py);
+            return std::abs(seen.red() - colour.red()) <= 3 && std::abs(seen.green() - colour.green()) <= 3
+                && std::abs(seen.blue() - colour.blue()) <= 3;
+        };
+        bool found = false;
+        for (int top = 75; top + 50 <= 480 && !found; top += 52) {
+            found = isSquare(left + 3, top + 2) && isSquare(left + 47, top + 2) && isSquare(left + 3, top + 47)
+                && isSquare(left + 47, top + 47);
+        }
+        QVERIFY2(found, qPrintable(pin.value("message").toString()));
+    }
+    QVERIFY2(inView >= 3, qPrintable(QString::number(inView)));
 }
 
 void TestViewerRun::notJson()
