@@ -1,9 +1,11 @@
 #include "geojsonpins.h"
 
+#include "regularfile.h"
+
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QGeoCoordinate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -30,13 +32,11 @@ QString resolved(const QString &folder, const QString &path)
 
 bool GeoJsonPins::read(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QString("cannot read %1: %2").arg(fileName, file.errorString());
+    QByteArray bytes;
+    if (!RegularFile::read(fileName, &bytes, &m_error))
         return false;
-    }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         m_error = QString("%1 is not JSON: %2 at byte %3")
                       .arg(fileName, parseError.errorString())
@@ -83,10 +83,16 @@ QVariantMap GeoJsonPins::pin(const QJsonObject &feature, const QString &folder, 
         *skipReason = "coordinates missing or not numbers";
         return {};
     }
+    const double longitude = coordinates.at(0).toDouble();
+    const double latitude = coordinates.at(1).toDouble();
+    if (!QGeoCoordinate(latitude, longitude).isValid()) {
+        *skipReason = "coordinates out of range";
+        return {};
+    }
     const QJsonObject properties = feature.value("properties").toObject();
     return {
-        { "latitude", coordinates.at(1).toDouble() },
-        { "longitude", coordinates.at(0).toDouble() },
+        { "latitude", latitude },
+        { "longitude", longitude },
         { "message", firstText(properties, { "message", "title", "name" }) },
         { "infoBox", firstText(properties, { "infoBox", "marker-color" }) },
         { "source", resolved(folder, firstText(properties, { "source", "icon" })) },

@@ -1,6 +1,7 @@
 #include "devicestatus.h"
 #include "geojsonpins.h"
 #include "headlessrun.h"
+#include "regularfile.h"
 #include "viewer.h"
 #include "vieweroptions.h"
 
@@ -86,6 +87,11 @@ int main(int argc, char *argv[])
     GeoJsonPins pins;
     if (!pins.read(options.pinsFile)) {
         complain(pins.errorString());
+        return 2;
+    }
+    QString nmeaError;
+    if (!options.nmeaFile.isEmpty() && !RegularFile::check(options.nmeaFile, &nmeaError)) {
+        complain(nmeaError);
         return 2;
     }
 

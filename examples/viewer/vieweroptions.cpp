@@ -96,8 +96,9 @@ QString ViewerOptions::readSimulator(const QCommandLineParser &parser)
     }
     if (parser.isSet("heading") && !toFinite(parser.value("heading"), &heading))
         return "--heading needs degrees, not " + parser.value("heading");
-    if (parser.isSet("sweep") && !toFinite(parser.value("sweep"), &sweep))
-        return "--sweep needs degrees per second, not " + parser.value("sweep");
+    // The simulated device turns at most ten times a second.
+    if (parser.isSet("sweep") && (!toFinite(parser.value("sweep"), &sweep) || std::abs(sweep) > 3600))
+        return "--sweep needs degrees per second from -3600 to 3600, not " + parser.value("sweep");
     nmeaFile = parser.value("nmea");
     return {};
 }

@@ -20,6 +20,11 @@ qint64 nowMs()
     return clock.elapsed();
 }
 
+// Bounds of what the device takes, so that no sum or pixel count overflows.
+constexpr qreal FastestSweep = 3600; // degrees per second, either way
+constexpr int FastestFrameRate = 240;
+constexpr int LargestFrameSide = 8192;
+
 qreal normalisedDegrees(qreal degrees)
 {
     const qreal d = std::fmod(degrees, 360.0);
@@ -51,7 +56,9 @@ QSize parseSize(const QString &text)
     bool okWidth = false;
     bool okHeight = false;
     const QSize size(parts[0].trimmed().toInt(&okWidth), parts[1].trimmed().toInt(&okHeight));
-    return okWidth && okHeight && !size.isEmpty() ? size : QSize();
+    const bool usable = okWidth && okHeight && !size.isEmpty() && size.width() <= LargestFrameSide
+        && size.height() <= LargestFrameSide;
+    return usable ? size : QSize();
 }
 
 // Applies one variable when it is set; apply answers false for a value it cannot use.
@@ -108,9 +115,10 @@ void SimulatedDevice::readEnvironment()
     });
     readVariable("SKYGLASS_SIM_SWEEP", [this](const QString &value) {
         const QList<qreal> n = parseNumbers(value, 1, 1);
-        if (!n.isEmpty())
+        const bool usable = !n.isEmpty() && qAbs(n[0]) <= FastestSweep;
+        if (usable)
             setHeadingSweep(n[0]);
-        return !n.isEmpty();
+        return usable;
     });
     readVariable("SKYGLASS_SIM_GRAVITY", [this](const QString &value) {
         const QList<qreal> n = parseNumbers(value, 3, 3);
@@ -134,9 +142,10 @@ void SimulatedDevice::readEnvironment()
     readVariable("SKYGLASS_SIM_FRAME_RATE", [this](const QString &value) {
         bool ok = false;
         const int fps = value.toInt(&ok);
-        if (ok && fps > 0)
+        const bool usable = ok && fps > 0 && fps <= FastestFrameRate;
+        if (usable)
             setFrameRate(fps);
-        return ok && fps > 0;
+        return usable;
     });
     readVariable("SKYGLASS_SIM_FOV", [this](const QString &value) {
         const QList<qreal> n = parseNumbers(value, 1, 1);
@@ -161,6 +170,8 @@ qreal SimulatedDevice::heading() const
 
 void SimulatedDevice::setHeading(qreal degrees)
 {
+    if (!qIsFinite(degrees))
+        return;
     m_settings.heading = normalisedDegrees(degrees);
     m_settings.sweepStartMs = nowMs();
     Q_EMIT headingChanged();
@@ -175,7 +186,7 @@ void SimulatedDevice::setHeadingSweep(qreal degreesPerSecond)
 {
     m_settings.heading = heading();
     m_settings.sweepStartMs = nowMs();
-    m_settings.sweep = degreesPerSecond;
+    m_settings.sweep = qIsFinite(degreesPerSecond) ? qBound(-FastestSweep, degreesPerSecond, FastestSweep) : 0;
     Q_EMIT headingChanged();
 }
 
@@ -249,7 +260,7 @@ int SimulatedDevice::frameRate() const
 
 void SimulatedDevice::setFrameRate(int fps)
 {
-    m_settings.frameRate = qMax(1, fps);
+    m_settings.frameRate = qBound(1, fps, FastestFrameRate);
     Q_EMIT frameRateChanged();
 }
 
@@ -260,7 +271,8 @@ QSize SimulatedDevice::frameSize() const
 
 void SimulatedDevice::setFrameSize(const QSize &size)
 {
-    if (size.isEmpty() || size == m_settings.frameSize)
+    if (size.isEmpty() || size.width() > LargestFrameSide || size.height() > LargestFrameSide
+        || size == m_settings.frameSize)
         return;
     m_settings.frameSize = size;
     Q_EMIT frameSizeChanged();

@@ -25,16 +25,16 @@ class PanoramaRenderer;
 
     On first use the instance reads these environment variables, so a host
     application can be steered without code (a malformed value is ignored
-    with a warning and the default kept):
+    with a warning and the default kept, as is one out of the range below):
 
     - SKYGLASS_SIM_HEADING     compass heading in degrees (default 0, north)
-    - SKYGLASS_SIM_SWEEP       heading sweep in degrees per second (default 0, fixed)
+    - SKYGLASS_SIM_SWEEP       heading sweep in degrees per second, -3600..3600 (default 0, fixed)
     - SKYGLASS_SIM_POSITION    "lat,lon" or "lat,lon,alt" in degrees and metres
                                (default 48.8584,2.2945, the Eiffel Tower)
     - SKYGLASS_SIM_NMEA        NMEA log file replayed as the position (overrides the position)
     - SKYGLASS_SIM_GRAVITY     accelerometer reading "x,y,z" in m/s^2 (default 0,9.80665,0: upright)
-    - SKYGLASS_SIM_FRAME_RATE  viewfinder frames per second (default 30)
-    - SKYGLASS_SIM_FRAME_SIZE  viewfinder frame size "WIDTHxHEIGHT" (default 640x480)
+    - SKYGLASS_SIM_FRAME_RATE  viewfinder frames per second, 1..240 (default 30)
+    - SKYGLASS_SIM_FRAME_SIZE  viewfinder frame size "WIDTHxHEIGHT", at most 8192 each (default 640x480)
     - SKYGLASS_SIM_FOV         the camera's horizontal field of view in degrees, a pinhole lens
                                (default 0: 4 pixels per degree at 640 pixels wide)
 */
@@ -56,10 +56,10 @@ public:
 
     //! Compass heading in degrees, [0, 360). With a sweep it moves with time.
     qreal heading() const;
-    //! Fixes the heading; keeps a running sweep going from the new value.
+    //! Fixes the heading; keeps a running sweep going from the new value. A value that is not finite is ignored.
     void setHeading(qreal degrees);
     qreal headingSweep() const;
-    //! Degrees per second the heading turns by (negative: anticlockwise); 0 stops it.
+    //! Degrees per second the heading turns by (negative: anticlockwise), at most 3600 either way; 0 stops it.
     void setHeadingSweep(qreal degreesPerSecond);
 
     //! The accelerometer reading (x, y, z) in m/s^2.
@@ -82,10 +82,10 @@ public:
     void setPositionSilent(bool silent);
 
     int frameRate() const;
-    //! Viewfinder frames per second, at least 1.
+    //! Viewfinder frames per second, 1 to 240.
     void setFrameRate(int fps);
     QSize frameSize() const;
-    //! Viewfinder frame size. An active camera restarts its surface with the new size.
+    //! Viewfinder frame size, at most 8192 pixels each way. An active camera restarts its surface with the new size.
     void setFrameSize(const QSize &size);
 
     qreal fieldOfView() const;

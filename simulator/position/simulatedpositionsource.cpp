@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QNmeaPositionInfoSource>
 
 #include <simulateddevice.h>
@@ -160,7 +161,8 @@ void SimulatedPositionSource::replayNmea(const QString &fileName)
 {
     m_nmea = new QNmeaPositionInfoSource(QNmeaPositionInfoSource::SimulationMode, this);
     auto *log = new QFile(fileName, m_nmea);
-    if (!log->open(QIODevice::ReadOnly)) {
+    // Opening a FIFO would block until something writes to it.
+    if (!QFileInfo(fileName).isFile() || !log->open(QIODevice::ReadOnly)) {
         qWarning().noquote() << "SimulatedPositionSource: cannot read the NMEA log" << fileName;
         m_error = AccessError;
         Q_EMIT QGeoPositionInfoSource::error(AccessError);

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <simulateddevice.h>
 
 namespace {
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void silentDeviceTimesOut();
     void replaysATrackInOrder();
     void replaysAnNmeaLogInOrder();
+    void nmeaLogThatIsNoFileIsAnAccessError_data();
+    void nmeaLogThatIsNoFileIsAnAccessError();
 };
 
 void tst_SimulatedPosition::init()
@@ -157,6 +161,31 @@ void tst_SimulatedPosition::replaysAnNmeaLogInOrder()
         QVERIFY(qAbs(coordinateOf(updated, i).latitude() - latitudes[i]) < 1e-6);
         QVERIFY(qAbs(coordinateOf(updated, i).longitude() - (2 + 17.67 / 60)) < 1e-6);
     }
+}
+
+void tst_SimulatedPosition::nmeaLogThatIsNoFileIsAnAccessError_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("a FIFO without a writer") << "fifo";
+    QTest::newRow("a folder") << "folder";
+}
+
+// Opening a FIFO would block the source, and the GUI thread with it.
+void tst_SimulatedPosition::nmeaLogThatIsNoFileIsAnAccessError()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString log = dir.filePath(kind);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(kind));
+    SimulatedDevice::instance()->setNmeaLog(log);
+
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("SimulatedPositionSource: cannot read the NMEA log " + log));
+    const auto source = defaultSource();
+    QCOMPARE(source->error(), QGeoPositionInfoSource::AccessError);
 }
 
 QTEST_GUILESS_MAIN(tst_SimulatedPosition)

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray collection(const QByteArray &features)
@@ -43,6 +45,7 @@ private Q_SLOTS:
 
 private:
     QString write(const QByteArray &content);
+    QString fileFor(const QByteArray &content);
 
     QTemporaryDir dir;
 };
@@ -111,6 +114,17 @@ void TestGeoJsonPins::read_data()
         << QVariantList { pin("A"), pin("B") }
         << QStringList { "%1: feature 2 skipped: not a Point",
                          "%1: feature 3 skipped: coordinates missing or not numbers" };
+    QTest::newRow("latitude out of range") << collection(point("{}", "[2.35, 95]")) << QVariantList()
+                                           << QStringList { "%1: feature 1 skipped: coordinates out of range" };
+    QTest::newRow("longitude out of range") << collection(point("{}", "[720, 48.85]")) << QVariantList()
+                                            << QStringList { "%1: feature 1 skipped: coordinates out of range" };
+    QTest::newRow("huge coordinates") << collection(point("{}", "[1e308, 1e308]")) << QVariantList()
+                                      << QStringList { "%1: feature 1 skipped: coordinates out of range" };
+    QTest::newRow("edges of the range") << collection(point(R"({"name": "N"})", "[-180, 90]"))
+                                        << QVariantList { pin("N", "", "", 90, -180) } << QStringList();
+    // Padded with spaces after the collection, which JSON allows.
+    QTest::newRow("a file of 50 MB") << collection(point(R"({"name": "N"})")) + QByteArray(50 * 1024 * 1024, ' ')
+                                     << QVariantList { pin("N") } << QStringList();
     QTest::newRow("no features") << collection("") << QVariantList() << QStringList();
 }
 
@@ -149,14 +163,36 @@ void TestGeoJsonPins::failure_data()
     QTest::newRow("features not a list") << QByteArray(R"({"type": "FeatureCollection", "features": {}})")
                                          << "^%1 is not a GeoJSON FeatureCollection$";
     QTest::newRow("a JSON list") << QByteArray("[]") << "^%1 is not a GeoJSON FeatureCollection$";
+    QTest::newRow("over 64 MB") << collection("") + QByteArray(64 * 1024 * 1024, ' ')
+                                << "^%1 is larger than 64 MB$";
     QTest::newRow("no file") << QByteArray() << "^cannot read %1: .+$";
+    QTest::newRow("a FIFO") << QByteArray("fifo") << "^%1 is not a regular file$";
+    QTest::newRow("a folder") << QByteArray("folder") << "^%1 is not a regular file$";
+    QTest::newRow("a device") << QByteArray("/dev/zero") << "^%1 is not a regular file$";
+}
+
+// The file for a failure row: its content, or no file, or a file of another kind.
+QString TestGeoJsonPins::fileFor(const QByteArray &content)
+{
+    if (content.isEmpty())
+        return dir.filePath("missing.geojson");
+    if (content == "fifo") {
+        const QString fifo = dir.filePath("fifo.geojson");
+        return QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 ? fifo : QString();
+    }
+    if (content == "folder")
+        return QDir(dir.path()).mkpath("folder.geojson") ? dir.filePath("folder.geojson") : QString();
+    if (content.startsWith('/'))
+        return QString::fromLatin1(content);
+    return write(content);
 }
 
 void TestGeoJsonPins::failure()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, error);
-    const QString fileName = content.isEmpty() ? dir.filePath("missing.geojson") : write(content);
+    const QString fileName = fileFor(content);
+    QVERIFY(!fileName.isEmpty());
 
     GeoJsonPins reader;
     QVERIFY(!reader.read(fileName));

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QGeoCoordinate Viewpoint(48.8421, 2.3219);
@@ -67,8 +69,18 @@ private Q_SLOTS:
     void notJson();
     void usageErrors_data();
     void usageErrors();
+    void badInput_data();
+    void badInput();
 
 private:
+    struct Run {
+        int exitCode = -1;
+        QString output;
+        QString errors;
+    };
+    Run run(const QStringList &arguments, const QStringList &environment = {});
+    QString write(const QString &name, const QByteArray &content);
+
     QTemporaryDir home;
     QString screenshotFile;
     QString pictureFile;
@@ -233,6 +245,105 @@ void TestViewerRun::usageErrors()
     QCOMPARE(viewer.exitCode(), 2);
     const QString errors = QString::fromLocal8Bit(viewer.readAllStandardError());
     QVERIFY2(errors.contains("skyglass-viewer: " + message + "\n"), qPrintable(errors));
+}
+
+TestViewerRun::Run TestViewerRun::run(const QStringList &arguments, const QStringList &environment)
+{
+    QProcess viewer;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("HOME", home.path());
+    variables.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    for (const QString &variable : environment)
+        variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    viewer.setProcessEnvironment(variables);
+    viewer.start(VIEWER, QStringList { "--simulate", "--quit-after", "60" } + arguments);
+    if (!viewer.waitForFinished(90000) || viewer.exitStatus() != QProcess::NormalExit) {
+        viewer.kill();
+        viewer.waitForFinished();
+        return {};
+    }
+    return { viewer.exitCode(), QString::fromLocal8Bit(viewer.readAllStandardOutput()),
+             QString::fromLocal8Bit(viewer.readAllStandardError()) };
+}
+
+QString TestViewerRun::write(const QString &name, const QByteArray &content)
+{
+    QFile file(home.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return {};
+    return file.fileName();
+}
+
+// Files, numbers and pins that a user or a data feed may hand the viewer:
+// each gives one clear line, and either an exit code of 2 before the window
+// opens or a run that ends as asked. %1 in an argument or the line is the
+// home folder, where "fifo" is a FIFO that nobody writes to.
+void TestViewerRun::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("line"); // a pattern
+    QTest::addColumn<int>("exitCode");
+
+    const QByteArray pin = R"({"type": "Feature", "geometry": {"type": "Point", "coordinates": [2.3219, 48.86]},
+                               "properties": {"title": "FIFO", "icon": "fifo"}})";
+    write("fifo-icon.geojson", R"({"type": "FeatureCollection", "features": [)" + pin + "]}");
+    write("far.geojson", R"({"type": "FeatureCollection", "features": [)" + pin + R"(,
+        {"type": "Feature", "geometry": {"type": "Point", "coordinates": [2.3, 95]}},
+        {"type": "Feature", "geometry": {"type": "Point", "coordinates": [720, 48.8]}},
+        {"type": "Feature", "geometry": {"type": "Point", "coordinates": [1e308, 1e308]}}]})");
+    const QString screenshot = "--screenshot=%1/bad-input.png";
+
+    QTest::newRow("--pins a FIFO") << QStringList { "--pins", "%1/fifo" } << QStringList()
+                                   << "^skyglass-viewer: %1/fifo is not a regular file$" << 2;
+    QTest::newRow("--pins a device") << QStringList { "--pins", "/dev/zero" } << QStringList()
+                                     << "^skyglass-viewer: /dev/zero is not a regular file$" << 2;
+    QTest::newRow("--pins a folder") << QStringList { "--pins", "%1" } << QStringList()
+                                     << "^skyglass-viewer: %1 is not a regular file$" << 2;
+    QTest::newRow("--nmea a FIFO") << QStringList { "--nmea", "%1/fifo" } << QStringList()
+                                   << "^skyglass-viewer: %1/fifo is not a regular file$" << 2;
+    QTest::newRow("--nmea a device") << QStringList { "--nmea", "/dev/zero" } << QStringList()
+                                     << "^skyglass-viewer: /dev/zero is not a regular file$" << 2;
+    QTest::newRow("--nmea a folder") << QStringList { "--nmea", "%1" } << QStringList()
+                                     << "^skyglass-viewer: %1 is not a regular file$" << 2;
+    QTest::newRow("--nmea missing") << QStringList { "--nmea", "%1/missing.nmea" } << QStringList()
+                                    << "^skyglass-viewer: cannot read %1/missing.nmea: .+$" << 2;
+    QTest::newRow("--sweep that overflows")
+        << QStringList { "--sweep", "-1e308" } << QStringList()
+        << "^skyglass-viewer: --sweep needs degrees per second from -3600 to 3600, not -1e308$" << 2;
+    QTest::newRow("pin coordinates out of range")
+        << QStringList { "--pins", "%1/far.geojson", screenshot } << QStringList()
+        << "^%1/far.geojson: feature 4 skipped: coordinates out of range$" << 0;
+    QTest::newRow("a pin icon that is a FIFO")
+        << QStringList { "--pins", "%1/fifo-icon.geojson", screenshot } << QStringList()
+        << "^screenshot: %1/bad-input.png$" << 0;
+    QTest::newRow("SKYGLASS_SIM_SWEEP that overflows")
+        << QStringList { screenshot } << QStringList { "SKYGLASS_SIM_SWEEP=-1e308" }
+        << "^SimulatedDevice: ignoring SKYGLASS_SIM_SWEEP = -1e308$" << 0;
+    QTest::newRow("SKYGLASS_SIM_FRAME_RATE too high")
+        << QStringList { screenshot } << QStringList { "SKYGLASS_SIM_FRAME_RATE=100000" }
+        << "^SimulatedDevice: ignoring SKYGLASS_SIM_FRAME_RATE = 100000$" << 0;
+    QTest::newRow("SKYGLASS_SIM_FRAME_SIZE too large")
+        << QStringList { screenshot } << QStringList { "SKYGLASS_SIM_FRAME_SIZE=100000x100000" }
+        << "^SimulatedDevice: ignoring SKYGLASS_SIM_FRAME_SIZE = 100000x100000$" << 0;
+}
+
+void TestViewerRun::badInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, line);
+    QFETCH(int, exitCode);
+    const QString fifo = home.filePath("fifo");
+    QVERIFY(QFileInfo(fifo).exists() || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    for (QString &argument : arguments)
+        argument.replace("%1", home.path());
+
+    const Run result = run(arguments, environment);
+    QCOMPARE(result.exitCode, exitCode);
+    const QRegularExpression expected(line.replace("%1", QRegularExpression::escape(home.path())),
+                                      QRegularExpression::MultilineOption);
+    QVERIFY2(expected.match(result.errors + result.output).hasMatch(), qPrintable(result.errors + result.output));
 }
 
 QTEST_GUILESS_MAIN(TestViewerRun)
