@@ -52,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Capture &capture = *new Capture;
     capture.saved.clear();
     capture.camera.imageAvailable(1, jpegFrame(reinterpret_cast<const char *>(data), int(size)));
-    // A saved picture is reported from the event loop.
-    QCoreApplication::sendPostedEvents(&capture.camera, QEvent::MetaCall);
+    // One pass of the event loop, as an application runs it: a saved picture
+    // is reported from it, and Qt trims its own caches (fonts drawn at each
+    // picture's scale) by its timers.
+    QCoreApplication::processEvents();
 
     QDir folder(Fuzzing::pictures());
     const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
