@@ -36,6 +36,7 @@ int BenchDriver::run()
     viewfinder("640x480", false);
     viewfinder("1280x720", false);
     viewfinder("640x480", true);
+    viewfinder("1280x720", true);
     print();
     return failed ? 1 : 0;
 }
@@ -157,7 +158,7 @@ void BenchDriver::viewfinder(const QString &size, bool overlay)
     const QString name = overlay ? "overlay_" : "viewfinder_";
 
     rows << Row { scene + ": CPU ms per frame shown", number(numberIn(ours, "cpu_ms_per_frame")),
-                  number(numberIn(baseline, "cpu_ms_per_frame")), number(ratio), overlay ? "" : "<= 1.1" };
+                  number(numberIn(baseline, "cpu_ms_per_frame")), number(ratio), overlay ? "<= 1.3" : "<= 1.1" };
     rows << Row { scene + QString(": frames dropped of %1 emitted").arg(ours.value("frames_emitted")),
                   ours.value("frames_dropped"), baseline.value("frames_dropped"), "", "" };
     figure(name + "cpu_ratio_" + size, ratio, "ratio");

@@ -192,6 +192,7 @@ void QNativeCamera::destroyResources()
         std::exchange(device, nullptr)->release();
     imageCapture = nullptr;
     frameImage = QImage();
+    update(); // black again
     acceptedFrames = 0;
     paintedFrames = 0;
     // The released camera no longer reaches this item, so its own change to

@@ -1,7 +1,6 @@
 #include "skyglasscamera.h"
 
 #include "compositefile_p.h"
-#include "headingwatch_p.h"
 #include "iconcache_p.h"
 #include "pinpainter_p.h"
 #include "skyglasscameramodel.h"
@@ -56,12 +55,9 @@ QTransform itemToPicture(const QRectF &viewfinder, const QSize &picture)
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
     , pictures(CompositeFile::folder())
-    , headingWatch(std::make_unique<HeadingWatch>([this] {
-        // Queued: the watch runs before the compass filter has stored the reading.
-        QMetaObject::invokeMethod(this, &SkyglassCamera::announceHeading, Qt::QueuedConnection);
-    }))
 {
-    headingWatch->watchAhead(compass.sensor, &compass);
+    connect(&compass, &CompassInfo::azimuthChanged, this, &QQuickItem::update);
+    connect(&compass, &CompassInfo::azimuthChanged, this, &SkyglassCamera::announceHeading);
     startPositionUpdates();
     // Queued: icons are read on a pool thread.
     connect(&IconCache::instance(), &IconCache::iconReady, this, &QQuickItem::update);
@@ -90,9 +86,25 @@ SkyglassCameraModel *SkyglassCamera::getModel() const
 
 void SkyglassCamera::setModel(SkyglassCameraModel *newModel)
 {
+    if (model)
+        model->disconnect(this);
     model = newModel;
+    if (model)
+        followModel();
     update();
     Q_EMIT modelChanged();
+}
+
+// Any change of the rows or of a pin in them moves or changes what is drawn.
+void SkyglassCamera::followModel()
+{
+    connect(model, &QAbstractItemModel::dataChanged, this, &QQuickItem::update);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &QQuickItem::update);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &QQuickItem::update);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &QQuickItem::update);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &QQuickItem::update);
+    connect(model, &QAbstractItemModel::modelReset, this, &QQuickItem::update);
+    connect(model, &QObject::destroyed, this, &QQuickItem::update);
 }
 
 int SkyglassCamera::distance() const
@@ -174,13 +186,10 @@ void SkyglassCamera::paint(QPainter *painter)
     const int drawn = drawPinPass(painter, false);
     const bool countChanged = drawn != drawnPins;
     drawnPins = drawn;
-    // paint() may run on the render thread, where update() must not be called
-    // nor signals emitted; a queued call lands on the item's own thread.
-    QMetaObject::invokeMethod(this, [this, countChanged] {
-        if (countChanged)
-            Q_EMIT pinsDrawnChanged();
-        update();
-    }, Qt::QueuedConnection);
+    // paint() may run on the render thread, where signals must not be
+    // emitted; a queued call lands on the item's own thread.
+    if (countChanged)
+        QMetaObject::invokeMethod(this, &SkyglassCamera::pinsDrawnChanged, Qt::QueuedConnection);
 }
 
 void SkyglassCamera::drawPins(QPainter *painter)
@@ -200,11 +209,13 @@ int SkyglassCamera::drawPinPass(QPainter *painter, bool waitForIcons)
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
 {
+    // Sources repeat a position that has not changed; only its coordinate is drawn.
     const bool moved = info.coordinate() != position.coordinate();
     position = info;
+    if (!moved)
+        return;
     update();
-    if (moved)
-        Q_EMIT coordinateChanged();
+    Q_EMIT coordinateChanged();
 }
 
 void SkyglassCamera::captureImage()

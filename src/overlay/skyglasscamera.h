@@ -10,9 +10,7 @@
 #include <QGeoPositionInfo>
 #include <QPointer>
 
-#include <memory>
 
-class HeadingWatch;
 class QQmlComponent;
 class SkyglassCameraModel;
 
@@ -27,8 +25,12 @@ class SkyglassCameraModel;
     model row. With a fieldOfView the pins are projected onto the painted
     picture through a pinhole lens of that angle and stacked so that no box
     covers another, nearer pins first. The front camera sees from the heading
-    plus 180 degrees. It repaints continuously, so the pins follow the heading
-    between camera frames. Icons are read and decoded away from paint: a pin
+    plus 180 degrees. It repaints when something it draws changes: a camera
+    frame, the heading, the position, the model or one of its pins, the
+    distance limit, the field of view or the fill mode, or an icon that has
+    become ready; so the pins follow the heading between camera frames, and an
+    item that receives nothing paints nothing. Icons are read and decoded
+    away from paint: a pin
     shows its colour square until its icon is ready.
 
     captureImage() takes a picture, draws the pins into it where they stand
@@ -111,6 +113,7 @@ protected:
 private:
     void startPositionUpdates();
     void announceHeading();
+    void followModel();
     int drawPinPass(QPainter *painter, bool waitForIcons);
     void saveComposite(QImage picture, QString failure);
     void reportComposite(const QString &fileName, const QString &failure);
@@ -121,7 +124,6 @@ private:
     float announcedHeading = 0;
     QString pictures;
     QPointer<SkyglassCameraModel> model;
-    std::unique_ptr<HeadingWatch> headingWatch;
 };
 
 #endif

@@ -10,6 +10,10 @@ CompassInfo::CompassInfo(QObject *parent)
 
 bool CompassInfo::filter(QCompassReading *reading)
 {
-    azimuth = reading->azimuth();
+    const qreal newAzimuth = reading->azimuth();
+    if (newAzimuth != azimuth) {
+        azimuth = newAzimuth;
+        Q_EMIT azimuthChanged();
+    }
     return false;
 }

@@ -12,7 +12,8 @@
  * north. Holders read `azimuth` when they need the heading.
  *
  * The filter swallows every reading, so the sensor's own reading() stays
- * empty and readingChanged() is never emitted.
+ * empty and readingChanged() is never emitted; azimuthChanged() tells when a
+ * reading brings another azimuth.
  */
 class SKYGLASS_EXPORT CompassInfo : public QObject, public QCompassFilter
 {
@@ -25,6 +26,9 @@ public:
 
     qreal azimuth = 0.0;
     QCompass *const sensor;
+
+Q_SIGNALS:
+    void azimuthChanged();
 };
 
 #endif

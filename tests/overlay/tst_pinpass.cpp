@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGeoCoordinate>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,7 +131,7 @@ private Q_SLOTS:
     void destroyedModelCountsAsNone();
     void modelAndDistanceProperties();
     void drawPinsUsesItemPixelsOnAnyPicture();
-    void paintKeepsRepainting();
+    void paintWithoutAPicture();
     void countsThePinsDrawn();
     void fieldOfViewProperty();
     void projectsThroughTheFieldOfView_data();
@@ -596,38 +595,16 @@ void TestPinPass::countsThePinsDrawn()
     QCOMPARE(camera->pinsDrawn(), 1);
 }
 
-namespace {
-
-class CountingCamera : public SkyglassCamera
-{
-public:
-    void paint(QPainter *painter) override
-    {
-        SkyglassCamera::paint(painter);
-        ++paints;
-    }
-    int paints = 0;
-};
-
-} // namespace
-
-void TestPinPass::paintKeepsRepainting()
+void TestPinPass::paintWithoutAPicture()
 {
     // Without a picture the item is black, with the pins over it.
     QVERIFY(isBlack(camera->painted(QSize(800, 600))));
 
-    // In a window the item repaints by itself, with no frame and no position.
-    QQuickWindow window;
-    window.resize(320, 240);
-    auto *counting = new CountingCamera;
-    counting->setSize(QSizeF(320, 240));
-    counting->setParentItem(window.contentItem());
-    window.show();
-    QTRY_VERIFY(counting->paints > 10);
-
-    // The repaint request is queued to the item's thread; it must not crash
-    // or warn once the item is gone.
-    delete counting;
+    // The count is announced from the event loop; it must not crash or warn
+    // once the item is gone.
+    model->appendRow(pinAt(North));
+    QVERIFY(!isBlack(camera->painted()));
+    camera.reset();
     QCoreApplication::processEvents();
 }
 

@@ -24,6 +24,7 @@ void TestCompassInfo::init()
 void TestCompassInfo::latestReadingWins()
 {
     CompassInfo info;
+    QSignalSpy changed(&info, &CompassInfo::azimuthChanged);
     QCompassReading reading;
     reading.setAzimuth(359.5);
     QVERIFY(!info.filter(&reading));
@@ -31,6 +32,10 @@ void TestCompassInfo::latestReadingWins()
     reading.setAzimuth(0.5);
     QVERIFY(!info.filter(&reading));
     QCOMPARE(info.azimuth, 0.5);
+    QCOMPARE(changed.count(), 2);
+    // The same azimuth again changes nothing.
+    QVERIFY(!info.filter(&reading));
+    QCOMPARE(changed.count(), 2);
 }
 
 void TestCompassInfo::followsTheSimulatedDevice()
