@@ -10,7 +10,6 @@
 #include <QGeoPositionInfo>
 #include <QPointer>
 
-
 class QQmlComponent;
 class SkyglassCameraModel;
 
