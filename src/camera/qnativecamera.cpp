@@ -15,6 +15,15 @@
 
 namespace {
 
+QStringList listDevices()
+{
+    QStringList names;
+    const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
+    for (const QCameraInfo &info : cameras)
+        names << info.deviceName();
+    return names;
+}
+
 // Rows of different strides: each row's pixels on their own, as far as the
 // mapped bytes reach. A stride that is not positive describes no rows at all.
 void copyRows(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *image)
@@ -93,11 +102,8 @@ QNativeCamera::State QNativeCamera::cameraState() const
 
 QStringList QNativeCamera::availableDevices() const
 {
-    QStringList names;
-    const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
-    for (const QCameraInfo &info : cameras)
-        names << info.deviceName();
-    return names;
+    readDevices = listDevices();
+    return *readDevices;
 }
 
 QString QNativeCamera::currentDevice() const
@@ -169,15 +175,30 @@ void QNativeCamera::start(const QString &name)
 {
     qCDebug(lcCamera) << "Opening device: " << name;
     destroyResources();
+    const QStringList devices = recheckDevices();
+    if (!devices.contains(name)) {
+        Q_EMIT errorOccurred(QStringLiteral("There is no camera named \"%1\"").arg(name));
+        return;
+    }
     device = new CameraDevice(name, captureResolution, this);
     imageCapture = device->imageCapture();
 
     currentDeviceName = name;
     Q_EMIT currentDeviceChanged();
-    const QStringList devices = availableDevices();
-    isFrontCamera = !devices.isEmpty() && name != devices.first();
+    isFrontCamera = name != devices.first();
     Q_EMIT frontCameraChanged();
     device->startAfter(1000);
+}
+
+QStringList QNativeCamera::recheckDevices()
+{
+    const QStringList devices = listDevices();
+    // Unread, the list has not been seen to change.
+    const bool changed = readDevices && devices != *readDevices;
+    readDevices = devices;
+    if (changed)
+        Q_EMIT availableDevicesChanged();
+    return devices;
 }
 
 void QNativeCamera::stop()

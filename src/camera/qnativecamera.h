@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVideoFrame>
 
+#include <optional>
+
 class CameraDevice;
 class QCameraImageCapture;
 
@@ -37,7 +39,8 @@ class SKYGLASS_EXPORT QNativeCamera : public QQuickPaintedItem, public FrameObse
     //! The camera's state; UnloadedState while no device is open.
     Q_PROPERTY(State cameraState READ cameraState NOTIFY cameraStateChanged)
     //! Names of the camera devices, in the platform's order; the first is the back camera.
-    Q_PROPERTY(QStringList availableDevices READ availableDevices)
+    //! Looked at again by start() and after a camera error, which announce a change.
+    Q_PROPERTY(QStringList availableDevices READ availableDevices NOTIFY availableDevicesChanged)
     //! Name of the open device; empty while none is open.
     Q_PROPERTY(QString currentDevice READ currentDevice NOTIFY currentDeviceChanged)
     //! True after start() with any name but the first listed one; kept after stop().
@@ -112,6 +115,9 @@ Q_SIGNALS:
     void currentDeviceChanged();
     void frontCameraChanged();
     void fillModeChanged();
+    void availableDevicesChanged();
+    //! start() with a name not in availableDevices, or an error of the camera or its capture control.
+    void errorOccurred(const QString &message);
 
 public:
     /*!
@@ -123,6 +129,7 @@ public:
     void cameraStateChanged(QCamera::State state);
 
 public Q_SLOTS:
+    //! Closes the open device, then opens `device` unless it is not listed (errorOccurred() then).
     void start(const QString &device);
     void stop();
     //! Defers imageSaved by one event-loop pass.
@@ -139,6 +146,9 @@ protected:
     QCameraImageCapture *imageCapture = nullptr;
 
 private:
+    friend class CameraDevice;
+    //! Lists the devices again, announcing availableDevices when they differ from the list last read.
+    QStringList recheckDevices();
     bool holdPictureOf(const QSize &size);
     void copyFrame(const QVideoFrame &frame);
     void paintUnscaled(QPainter *painter, const QRectF &bounds);
@@ -153,6 +163,7 @@ private:
     QImage frameImage;
     QString savedFileName;
     QSize captureResolution{1024, 768};
+    mutable std::optional<QStringList> readDevices;
 };
 
 #endif // QNATIVECAMERA_H

@@ -152,6 +152,8 @@ private Q_SLOTS:
     void currentDeviceChangesTwicePerStart();
     void frontCamera_data();
     void frontCamera();
+    void errorsAreSignalled_data();
+    void errorsAreSignalled();
     void stopWithinFirstSecondNeverStartsCamera();
     void stopAndDestructionReleaseEverything();
     void stopAndRestartFromTheCamerasOwnSignal();
@@ -289,7 +291,7 @@ void TestQNativeCamera::frontCamera_data()
     QTest::addColumn<bool>("front");
     QTest::newRow("first listed") << 0 << false;
     QTest::newRow("another listed") << 1 << true;
-    QTest::newRow("empty name") << -1 << true;
+    QTest::newRow("a name not listed leaves it") << -1 << false;
 }
 
 void TestQNativeCamera::frontCamera()
@@ -301,6 +303,49 @@ void TestQNativeCamera::frontCamera()
     QCOMPARE(item.frontCamera(), front);
     item.stop();
     QCOMPARE(item.frontCamera(), front);
+}
+
+void TestQNativeCamera::errorsAreSignalled_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a name not listed") << "unlisted" << "There is no camera named \"no-such-camera\"";
+    QTest::newRow("a start that fails") << "start" << "The simulated camera failed to start";
+    QTest::newRow("a camera that vanishes") << "vanish" << "The simulated camera was disconnected";
+    QTest::newRow("a capture that fails") << "capture" << "The simulated camera failed to capture";
+}
+
+void TestQNativeCamera::errorsAreSignalled()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+
+    QNativeCamera item;
+    QSignalSpy errors(&item, &QNativeCamera::errorOccurred);
+    if (fault == QLatin1String("unlisted")) {
+        item.start(devices.at(1));
+        QVERIFY(item.frontCamera());
+        QSignalSpy frontChanges(&item, &QNativeCamera::frontCameraChanged);
+        item.start(QStringLiteral("no-such-camera"));
+        // The open camera was closed, and nothing is opened in its place.
+        QCOMPARE(item.currentDevice(), QString());
+        QVERIFY(!cameraOf(item));
+        QVERIFY(item.frontCamera());
+        QCOMPARE(frontChanges.count(), 0);
+    } else if (fault == QLatin1String("start")) {
+        SimulatedDevice::instance()->setCameraStartFails(true);
+        item.start(devices.first());
+    } else if (fault == QLatin1String("vanish")) {
+        startActive(item, devices.first());
+        SimulatedDevice::instance()->disconnectCamera();
+    } else {
+        startActive(item, devices.first());
+        SimulatedDevice::instance()->setCaptureFails(true);
+        item.captureImage();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, startTimeout);
+    QCOMPARE(errors.at(0).at(0).toString(), message);
 }
 
 void TestQNativeCamera::stopWithinFirstSecondNeverStartsCamera()

@@ -37,9 +37,12 @@ void TestQNativeCameraNoDevice::startWithoutCameras()
 {
     QFETCH(QString, device);
     QNativeCamera item;
+    QSignalSpy errors(&item, &QNativeCamera::errorOccurred);
     item.start(device);
+    // No name is listed: nothing is opened.
+    QCOMPARE(errors.count(), 1);
     QCOMPARE(item.frontCamera(), false);
-    QCOMPARE(item.currentDevice(), device);
+    QCOMPARE(item.currentDevice(), QString());
     QCOMPARE(item.cameraState(), QNativeCamera::UnloadedState);
     item.captureImage();
     item.setExposureCompensation(1);

@@ -15,6 +15,20 @@ SkyglassTestCase {
         onCameraStateChanged: seen.push(cameraState)
     }
 
+    // A binding on every property of the item.
+    QtObject {
+        id: bound
+        property int cameraState: camera.cameraState
+        property var availableDevices: camera.availableDevices
+        property string currentDevice: camera.currentDevice
+        property bool frontCamera: camera.frontCamera
+        property size resolution: camera.resolution
+        property real exposureCompensation: camera.exposureCompensation
+        property int fillMode: camera.fillMode
+    }
+
+    SignalSpy { id: errors; target: camera; signalName: "errorOccurred" }
+
     SignalSpy {
         id: stateChanges
         target: camera
@@ -23,6 +37,30 @@ SkyglassTestCase {
 
     function cleanup() {
         camera.stop()
+        errors.clear()
+    }
+
+    function test_bindingsFollowTheItem() {
+        compare(bound.availableDevices, ["sim-back", "sim-front"])
+        camera.start(camera.availableDevices[1])
+        compare(bound.currentDevice, "sim-front")
+        compare(bound.frontCamera, true)
+        tryCompare(bound, "cameraState", QNativeCamera.ActiveState, 10000)
+        camera.resolution = Qt.size(320, 240)
+        compare(bound.resolution, Qt.size(320, 240))
+        camera.exposureCompensation = -1
+        compare(bound.exposureCompensation, -1)
+        camera.fillMode = QNativeCamera.Stretch
+        compare(bound.fillMode, QNativeCamera.Stretch)
+        camera.fillMode = QNativeCamera.Unscaled
+    }
+
+    function test_aNameNotListedIsAnError() {
+        camera.start("no-such-camera")
+        compare(errors.count, 1)
+        compare(errors.signalArguments[0][0], "There is no camera named \"no-such-camera\"")
+        compare(bound.currentDevice, "")
+        compare(bound.cameraState, QNativeCamera.UnloadedState)
     }
 
     function test_startsTheFirstDevice() {

@@ -25,6 +25,7 @@ SkyglassTestCase {
         property bool hasFix: camera.coordinate.isValid
         property string picturesFolder: camera.picturesFolder
         property int cameraState: camera.cameraState
+        property var availableDevices: camera.availableDevices
         property string currentDevice: camera.currentDevice
         property bool frontCamera: camera.frontCamera
         property size resolution: camera.resolution
