@@ -136,8 +136,8 @@ void BenchDriver::composite()
     rows << Row { "composite peak memory, MB", number(numberIn(ours, "composite_peak_mb"), 1),
                   number(numberIn(baseline, "composite_peak_mb"), 1), "",
                   QString("<= %1 (2.5 x %2)").arg(2.5 * decodedMb).arg(decodedMb) };
-    rows << Row { "composite GUI thread blocked, ms", number(numberIn(ours, "composite_block_ms"), 0),
-                  number(numberIn(baseline, "composite_block_ms"), 0), "", "" };
+    rows << Row { "composite GUI thread blocked, ms", number(numberIn(ours, "composite_block_ms"), 1),
+                  number(numberIn(baseline, "composite_block_ms"), 1), "", "<= 20" };
     figure("composite_ratio", ratio, "ratio");
     figure("composite_peak_mb", numberIn(ours, "composite_peak_mb"), "MB");
     figure("composite_baseline_peak_mb", numberIn(baseline, "composite_peak_mb"), "MB");

@@ -4,6 +4,7 @@
 #include "benchoverlay.h"
 #include "pinscene.h"
 #include "processstats.h"
+#include "timedapplication.h"
 
 #include <simulateddevice.h>
 #include <skyglasscameramodel.h>
@@ -60,6 +61,8 @@ struct Sample {
 };
 
 // `start` runs on the GUI thread and returns; the sample ends when `done` holds.
+// The GUI thread is blocked for the longer of `start` and the longest event
+// it handles until then (the report of a composite made elsewhere).
 Sample measure(const std::function<void()> &start, const std::function<bool()> &done)
 {
     ProcessStats::resetPeak();
@@ -68,13 +71,14 @@ Sample measure(const std::function<void()> &start, const std::function<bool()> &
     QElapsedTimer clock;
     clock.start();
     start();
-    const double blockMs = clock.nsecsElapsed() / 1e6;
+    const double startMs = clock.nsecsElapsed() / 1e6;
+    TimedApplication::resetLongestEvent();
     while (!done() && clock.elapsed() < 60000) {
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return { ProcessStats::cpuSeconds() - cpuBefore, blockMs,
+    return { ProcessStats::cpuSeconds() - cpuBefore, qMax(startMs, TimedApplication::longestEventMs()),
              double(ProcessStats::peakResidentBytes() - residentBefore) };
 }
 

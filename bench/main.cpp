@@ -2,9 +2,8 @@
 #include "compositebench.h"
 #include "framecopybench.h"
 #include "pinpassbench.h"
+#include "timedapplication.h"
 #include "viewfinderbench.h"
-
-#include <QGuiApplication>
 
 /*
  * skyglass-bench                          runs everything, prints the table and figures
@@ -14,7 +13,7 @@
  */
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     const QString mode = arguments.value(0);
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -37,6 +38,15 @@ bool write(const QImage &picture, const QString &fileName, QString *error)
         return true;
     *error = QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString());
     return false;
+}
+
+QString writeNext(const QImage &picture, const QString &folder, QString *error)
+{
+    static QMutex naming;
+    const QMutexLocker locker(&naming);
+    const QString fileName = nextFileName(folder, QDateTime::currentDateTime());
+    write(picture, fileName, error);
+    return fileName;
 }
 
 } // namespace CompositeFile

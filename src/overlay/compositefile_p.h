@@ -22,6 +22,12 @@ SKYGLASS_EXPORT QString nextFileName(const QString &folder, const QDateTime &tim
 // and `error` tells why.
 SKYGLASS_EXPORT bool write(const QImage &picture, const QString &fileName, QString *error);
 
+// Names the picture after the current time with nextFileName() and writes
+// it, one picture of the process at a time, so that pictures finished at once
+// on different threads never take the same name. Returns the name, also when
+// nothing was written (then `error` tells why).
+SKYGLASS_EXPORT QString writeNext(const QImage &picture, const QString &folder, QString *error);
+
 } // namespace CompositeFile
 
 #endif

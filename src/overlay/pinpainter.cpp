@@ -56,19 +56,36 @@ void PinPainter::setWaitForIcons(bool wait)
     iconWait = wait ? IconCache::Wait::Yes : IconCache::Wait::No;
 }
 
+PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
+{
+    Pass pass;
+    pass.hasModel = model;
+    // Without a fix every bearing and distance would be made up.
+    if (!model || !observer.isValid())
+        return pass;
+    const QVector<PinLayout::Place> places = layout.place(sightings(*model));
+    pass.boxes.reserve(places.size());
+    for (const PinLayout::Place &place : places) {
+        const SkyglassCameraItem *pin = model->at(place.pin.row);
+        pass.boxes.append({place, pin->message(), pin->infoBox(), pin->source()});
+    }
+    return pass;
+}
+
 int PinPainter::draw(QPainter *painter, const SkyglassCameraModel *model) const
 {
+    return draw(painter, plan(model), iconWait);
+}
+
+int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Wait iconWait)
+{
     painter->setRenderHint(QPainter::Antialiasing, true);
-    if (!model)
+    if (!pass.hasModel)
         return 0;
     painter->setFont(QFont(QStringLiteral("Arial"), 5));
-    // Without a fix every bearing and distance would be made up.
-    if (!observer.isValid())
-        return 0;
-    const QVector<PinLayout::Place> places = layout.place(sightings(*model));
-    for (const PinLayout::Place &place : places)
-        drawPin(painter, *model->at(place.pin.row), place);
-    return places.size();
+    for (const Box &box : pass.boxes)
+        drawBox(painter, box, iconWait);
+    return pass.boxes.size();
 }
 
 QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &model) const
@@ -95,10 +112,10 @@ QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &mo
     return seen;
 }
 
-void PinPainter::drawPin(QPainter *painter, const SkyglassCameraItem &pin, const PinLayout::Place &place) const
+void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Wait iconWait)
 {
-    const int x = place.centre.x();
-    const int rowLine = place.centre.y();
+    const int x = pin.place.centre.x();
+    const int rowLine = pin.place.centre.y();
     const QRect box(x - 100, rowLine - 2, 200, 50);
     const QRect square(box.topLeft(), QSize(50, 50));
 
@@ -108,20 +125,20 @@ void PinPainter::drawPin(QPainter *painter, const SkyglassCameraItem &pin, const
     painter->drawRect(box);
 
     painter->setOpacity(1.0);
-    painter->setBrush(squareColour(pin.infoBox()));
+    painter->setBrush(squareColour(pin.infoBox));
     painter->drawRect(square);
 
-    if (!pin.source().isEmpty()) {
+    if (!pin.source.isEmpty()) {
         // Read at the size of the square on the device, so the icon is drawn unscaled.
         const QSize pixels = painter->deviceTransform().mapRect(QRectF(square)).size().toSize();
-        const QImage icon = IconCache::instance().icon(pin.source(), pixels, iconWait);
+        const QImage icon = IconCache::instance().icon(pin.source, pixels, iconWait);
         if (!icon.isNull())
             painter->drawImage(square, icon);
     }
 
     painter->setPen(Qt::white);
     painter->drawText(QRect(x - 40, rowLine, 150, 46), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                      pin.message() + QLatin1Char('\n') + distanceText(place.pin.distance));
+                      pin.message + QLatin1Char('\n') + distanceText(pin.place.pin.distance));
 }
 
 bool PinPainter::isWithinLimit(float distance) const

@@ -6,6 +6,7 @@
 
 #include <QGeoCoordinate>
 #include <QString>
+#include <QVector>
 
 class QPainter;
 class SkyglassCameraItem;
@@ -25,16 +26,33 @@ public:
     // Seen from observer looking towards heading.
     PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit, const PinLayout::View &view);
 
+    // One pass as the model stands: each pin to draw, placed, with copies of
+    // what is drawn of it, so that any thread can draw it later.
+    struct Box {
+        PinLayout::Place place;
+        QString message;
+        QString infoBox;
+        QString source;
+    };
+    struct Pass {
+        bool hasModel = false;
+        QVector<Box> boxes; // in drawing order
+    };
+
+    // Reads the model, on its thread.
+    Pass plan(const SkyglassCameraModel *model) const;
+
     // Returns how many pins it drew. Draws nothing without a model, but still
     // turns antialiasing on.
     int draw(QPainter *painter, const SkyglassCameraModel *model) const;
+    static int draw(QPainter *painter, const Pass &pass, IconCache::Wait iconWait);
     // An icon not read yet is drawn once it is (IconCache::iconReady()), or,
     // when waiting, read during the pass. False by default, for paint.
     void setWaitForIcons(bool wait);
 
 private:
     QVector<PinLayout::Sighting> sightings(const SkyglassCameraModel &model) const;
-    void drawPin(QPainter *painter, const SkyglassCameraItem &pin, const PinLayout::Place &place) const;
+    static void drawBox(QPainter *painter, const Box &box, IconCache::Wait iconWait);
     bool isWithinLimit(float distance) const;
 
     QGeoCoordinate observer;

@@ -1,64 +1,27 @@
 #include "skyglasscamera.h"
 
 #include "compositefile_p.h"
+#include "compositequeue_p.h"
 #include "iconcache_p.h"
 #include "pinpainter_p.h"
 #include "skyglasscameramodel.h"
 #include "skyglasslogging_p.h"
 
-#include <QBuffer>
 #include <QCameraImageCapture>
-#include <QDateTime>
 #include <QGeoPositionInfoSource>
-#include <QImageReader>
 #include <QPainter>
-#include <QTransform>
 
 #include <utility>
-
-namespace {
-
-// A corrupt picture can claim 65535 pixels each way in a header of a few
-// bytes, and decoding it would ask for gigabytes: the header is read first.
-constexpr qint64 LargestPicture = 128 * 1024 * 1024; // pixels, 512 MB as RGB32
-
-QImage decodePicture(const QByteArray &bytes, QString *failure)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer, "JPEG");
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > LargestPicture) {
-        *failure = QStringLiteral("The captured picture is larger than 128 megapixels");
-        return {};
-    }
-    QImage picture = size.isValid() ? reader.read() : QImage();
-    if (picture.isNull())
-        *failure = QStringLiteral("The captured picture is not a JPEG image");
-    return picture;
-}
-
-// Item pixels to picture pixels: the painted viewfinder rectangle is the
-// whole captured picture.
-QTransform itemToPicture(const QRectF &viewfinder, const QSize &picture)
-{
-    if (viewfinder.isEmpty())
-        return {};
-    QTransform transform;
-    transform.scale(picture.width() / viewfinder.width(), picture.height() / viewfinder.height());
-    transform.translate(-viewfinder.x(), -viewfinder.y());
-    return transform;
-}
-
-} // namespace
 
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
     , pictures(CompositeFile::folder())
+    , composites(new CompositeQueue(this))
 {
     connect(&compass, &CompassInfo::azimuthChanged, this, &QQuickItem::update);
     connect(&compass, &CompassInfo::azimuthChanged, this, &SkyglassCamera::announceHeading);
     startPositionUpdates();
+    connect(composites, &CompositeQueue::finished, this, &SkyglassCamera::reportComposite);
     // Queued: icons are read on a pool thread.
     connect(&IconCache::instance(), &IconCache::iconReady, this, &QQuickItem::update);
 }
@@ -199,12 +162,17 @@ void SkyglassCamera::drawPins(QPainter *painter)
 
 int SkyglassCamera::drawPinPass(QPainter *painter, bool waitForIcons)
 {
+    PinPainter pins = pinPainter();
+    pins.setWaitForIcons(waitForIcons);
+    return pins.draw(painter, model);
+}
+
+PinPainter SkyglassCamera::pinPainter() const
+{
     // The front camera looks the other way.
     const float heading = float(frontCamera() ? compass.azimuth + 180 : compass.azimuth);
     const PinLayout::View view{size(), viewfinderRect(), fieldOfViewDegrees};
-    PinPainter pins(position.coordinate(), heading, distanceLimit, view);
-    pins.setWaitForIcons(waitForIcons);
-    return pins.draw(painter, model);
+    return PinPainter(position.coordinate(), heading, distanceLimit, view);
 }
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
@@ -227,50 +195,30 @@ void SkyglassCamera::captureImage()
 
 void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
 {
-    QImage picture;
+    // Copied: the composite is made on another thread, and the frame's
+    // memory belongs to the capture control.
+    QByteArray jpeg;
     QString failure;
     if (frame.map(QAbstractVideoBuffer::ReadOnly)) {
-        picture = decodePicture(QByteArray::fromRawData(reinterpret_cast<const char *>(frame.bits()),
-                                                        frame.mappedBytes()),
-                                &failure);
+        jpeg = QByteArray(reinterpret_cast<const char *>(frame.bits()), frame.mappedBytes());
         frame.unmap();
     } else {
         qCDebug(lcOverlay) << "Error during mapping";
         failure = QStringLiteral("Could not read the captured picture");
     }
-    // Moved: a second reference would make the painter copy all of its pixels.
-    saveComposite(std::move(picture), std::move(failure));
+    // The pins and the view as they stand now, when the picture arrives.
+    composites->add(CompositeJob(std::move(jpeg), pinPainter().plan(model), viewfinderRect(), pictures,
+                                 std::move(failure)));
 }
 
-// `picture` is null when it could not be decoded, and `failure` tells why.
-void SkyglassCamera::saveComposite(QImage picture, QString failure)
-{
-    const QString fileName = CompositeFile::nextFileName(pictures, QDateTime::currentDateTime());
-    if (!picture.isNull()) {
-        // Grey JPEGs decode to a format QPainter cannot draw on.
-        if (picture.format() != QImage::Format_RGB32)
-            picture.convertTo(QImage::Format_RGB32);
-        {
-            QPainter painter(&picture);
-            painter.setTransform(itemToPicture(viewfinderRect(), picture.size()));
-            drawPins(&painter);
-        }
-        CompositeFile::write(picture, fileName, &failure);
-    }
-    if (!failure.isEmpty())
-        qCDebug(lcOverlay) << "Error saving result image to:" << fileName;
-    reportComposite(fileName, failure);
-}
-
+// From the event loop, once the file is complete, in the order the pictures
+// arrived; a handler may stop the camera or capture again.
 void SkyglassCamera::reportComposite(const QString &fileName, const QString &failure)
 {
-    // As the plain camera reports a saved file: from the event loop, so that a
-    // handler may stop the camera or capture again without re-entering the
-    // capture control that is still delivering the picture.
-    QMetaObject::invokeMethod(this, [this, fileName, failure] {
-        if (failure.isEmpty())
-            Q_EMIT imageSaved(fileName);
-        else
-            Q_EMIT captureFailed(failure);
-    }, Qt::QueuedConnection);
+    if (failure.isEmpty()) {
+        Q_EMIT imageSaved(fileName);
+        return;
+    }
+    qCDebug(lcOverlay) << "Error saving result image to:" << fileName;
+    Q_EMIT captureFailed(failure);
 }

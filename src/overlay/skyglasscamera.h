@@ -10,6 +10,8 @@
 #include <QGeoPositionInfo>
 #include <QPointer>
 
+class CompositeQueue;
+class PinPainter;
 class QQmlComponent;
 class SkyglassCameraModel;
 
@@ -32,12 +34,14 @@ class SkyglassCameraModel;
     away from paint: a pin
     shows its colour square until its icon is ready.
 
-    captureImage() takes a picture, draws the pins into it where they stand
-    over the viewfinder (the painted viewfinder rectangle, viewfinderRect(),
-    spans the whole picture; the item does while there is no frame yet) and
-    saves it as one JPEG in picturesFolder. One event-loop pass later it emits
-    imageSaved() with the file name, or captureFailed() with the reason when
-    no picture was saved.
+    captureImage() takes a picture, draws the pins into it where they stood
+    over the viewfinder when it arrived (the painted viewfinder rectangle,
+    viewfinderRect(), spans the whole picture; the item does while there is no
+    frame yet) and saves it as one JPEG in picturesFolder, off the GUI thread.
+    Once the file is complete it emits imageSaved() with the file name, or
+    captureFailed() with the reason when no picture was saved, from the event
+    loop and in the order the pictures arrived. The destructor waits for the
+    pictures still pending: they are saved, not reported.
 */
 class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
 {
@@ -114,7 +118,7 @@ private:
     void announceHeading();
     void followModel();
     int drawPinPass(QPainter *painter, bool waitForIcons);
-    void saveComposite(QImage picture, QString failure);
+    PinPainter pinPainter() const;
     void reportComposite(const QString &fileName, const QString &failure);
 
     int distanceLimit = -1;
@@ -123,6 +127,7 @@ private:
     float announcedHeading = 0;
     QString pictures;
     QPointer<SkyglassCameraModel> model;
+    CompositeQueue *const composites;
 };
 
 #endif

@@ -29,11 +29,13 @@ struct Capture
         camera.setModel(&model);
         camera.aim(90, QGeoCoordinate(0, 0));
         QObject::connect(&camera, &QNativeCamera::imageSaved, [this](const QString &fileName) { saved << fileName; });
+        QObject::connect(&camera, &SkyglassCamera::captureFailed, [this] { ++failed; });
     }
 
     SkyglassCameraModel model;
     AimedCamera camera;
     QStringList saved;
+    int failed = 0;
 };
 
 void check(bool condition, const char *what)
@@ -51,15 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Lives as long as the application, which is never destroyed either.
     static Capture &capture = *new Capture;
     capture.saved.clear();
+    capture.failed = 0;
     capture.camera.imageAvailable(1, jpegFrame(reinterpret_cast<const char *>(data), int(size)));
-    // One pass of the event loop, as an application runs it: a saved picture
-    // is reported from it, and Qt trims its own caches (fonts drawn at each
-    // picture's scale) by its timers.
-    QCoreApplication::processEvents();
+    // The event loop, as an application runs it, until the composite made on
+    // another thread is reported: saved or failed. Qt also trims its own
+    // caches (fonts drawn at each picture's scale) by its timers.
+    while (capture.saved.isEmpty() && capture.failed == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     QDir folder(Fuzzing::pictures());
     const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    check(capture.saved.size() <= 1, "more than one picture reported");
+    check(capture.saved.size() + capture.failed == 1, "not one report for the picture");
     check(files.size() == capture.saved.size(), "a file that was not reported");
     if (!capture.saved.isEmpty()) {
         const QString fileName = capture.saved.first();

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void failures();
     void picturesFolderIsWhereCompositesGo();
     void reportedOneEventLoopPassLater();
+    void burstWithTheModelChanging();
+    void destroyedWithPicturesPending();
 
 private:
     // Opens the simulated back camera and takes one composite with it, once
@@ -397,6 +399,62 @@ void TestComposite::reportedOneEventLoopPassLater()
     QCOMPARE(saved.count() + failed.count(), 0);
     QTRY_COMPARE(saved.count(), 1);
     QTRY_COMPARE(failed.count(), 1);
+}
+
+void TestComposite::burstWithTheModelChanging()
+{
+    // Each picture of its own size, so that the files tell which is which.
+    const auto pictureSize = [](int i) { return QSize(640 + 64 * i, 480 + 48 * i); };
+    auto pins = std::make_unique<SkyglassCameraModel>();
+    pins->append({{"latitude", 0}, {"longitude", 0.01}, {"message", "East"}, {"infoBox", "red"}});
+    camera->setModel(pins.get());
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+
+    // The pins as they stand when each picture arrives: red twice, blue
+    // twice, then none, the model being gone while four are pending.
+    for (int i = 0; i < 5; ++i) {
+        if (i == 2)
+            pins->at(0)->setInfoBox(QStringLiteral("blue"));
+        if (i == 4)
+            pins.reset();
+        camera->imageAvailable(i, jpegFrame(jpeg(pictureSize(i), Qt::darkGray)));
+    }
+    QTRY_COMPARE(saved.count(), 5);
+    QCOMPARE(picturesIn(home->pictures()).size(), 5);
+    const QList<QColor> squares{Qt::red, Qt::red, Qt::blue, Qt::blue, Qt::darkGray};
+    for (int i = 0; i < 5; ++i) {
+        const QImage picture(saved.at(i).at(0).toString());
+        QCOMPARE(picture.size(), pictureSize(i));
+        QVERIFY(near(picture.pixel(scaled(Square.center(), QSize(640, 480), picture.size())), squares.at(i)));
+    }
+}
+
+void TestComposite::destroyedWithPicturesPending()
+{
+    const QSize size(3000, 2000);
+    const QByteArray bytes = jpeg(size, Qt::darkGray);
+    QStringList saved;
+    connect(camera.get(), &QNativeCamera::imageSaved, camera.get(), [&saved](const QString &fileName) {
+        saved << fileName;
+    });
+    for (int i = 0; i < 3; ++i)
+        camera->imageAvailable(i, jpegFrame(bytes));
+    QTRY_VERIFY(!saved.isEmpty());
+    // Two more, whose reports cannot have come before the item goes.
+    camera->imageAvailable(3, jpegFrame(bytes));
+    camera->imageAvailable(4, jpegFrame(bytes));
+    const int reported = saved.size();
+    QVERIFY(reported <= 3);
+
+    // The pending pictures are saved whole before the item is gone, and
+    // nothing reports them.
+    camera.reset();
+    const QStringList files = picturesIn(home->pictures());
+    QCOMPARE(files.size(), 5);
+    for (const QString &file : files)
+        QCOMPARE(QImage(QDir(home->pictures()).filePath(file)).size(), size);
+    QCoreApplication::processEvents();
+    QCOMPARE(saved.size(), reported);
 }
 
 QTEST_MAIN(TestComposite)

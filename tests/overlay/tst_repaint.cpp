@@ -113,7 +113,7 @@ void TestRepaint::eachChangeRepaintsOnce_data()
 {
     QTest::addColumn<QByteArray>("kind");
     for (const char *kind : {"frame", "heading", "position", "model", "model gone", "rows", "pin", "distance",
-                             "fill mode"})
+                             "field of view", "fill mode"})
         QTest::newRow(kind) << QByteArray(kind);
 }
 
@@ -151,6 +151,8 @@ void TestRepaint::change(const QByteArray &kind)
         pin->setMessage(QStringLiteral("Still north"));
     } else if (kind == "distance") {
         camera->setDistance(500);
+    } else if (kind == "field of view") {
+        camera->setFieldOfView(60);
     } else if (kind == "fill mode") {
         camera->setFillMode(QNativeCamera::Stretch);
     }
