@@ -11,6 +11,7 @@ SkyglassTestCase {
         height: 48
 
         property var seen: []
+        readonly property bool closed: cameraState === QNativeCamera.UnloadedState
         onSupportedWhiteBalanceModesChanged: seen.push("settings")
         onCameraStateChanged: seen.push(cameraState)
     }
@@ -80,5 +81,14 @@ SkyglassTestCase {
         camera.stop()
         compare(camera.cameraState, QNativeCamera.UnloadedState)
         compare(camera.currentDevice, "")
+    }
+
+    function test_bindingSeesTheCameraClosed() {
+        camera.start(camera.availableDevices[0])
+        tryCompare(camera, "cameraState", QNativeCamera.ActiveState, 5000)
+        compare(camera.closed, false)
+
+        camera.stop()
+        compare(camera.closed, true)
     }
 }
