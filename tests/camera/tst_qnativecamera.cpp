@@ -539,14 +539,18 @@ void TestQNativeCamera::framesFromAnotherThreadEndAtStop()
 
 void TestQNativeCamera::releasedExposureReachesNothing()
 {
-    auto item = std::make_unique<CapturingCamera>();
-    QSignalSpy compensation(item.get(), &QNativeCamera::exposureCompensationChanged);
-    QSignalSpy iso(item.get(), &QNativeCamera::isoValueChanged);
     QPointer<QCamera> camera;
+    auto item = std::make_unique<CapturingCamera>();
+    CapturingCamera *opened = item.get();
+    connect(opened, &QNativeCamera::currentDeviceChanged, this, [&] {
+        if (!camera)
+            camera = cameraOf(*opened);
+    });
+    QSignalSpy compensation(opened, &QNativeCamera::exposureCompensationChanged);
+    QSignalSpy iso(opened, &QNativeCamera::isoValueChanged);
     int cameraChanges = 0;
     releaseWhenActive(item, StopFromSignal, [&] {
         // Still alive: stop() came from its own signal.
-        camera = item->findChild<QCamera *>();
         QVERIFY(camera);
         QCameraExposure *exposure = camera->exposure();
         connect(exposure, &QCameraExposure::exposureCompensationChanged, this, [&] { ++cameraChanges; });
