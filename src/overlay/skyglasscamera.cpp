@@ -4,6 +4,7 @@
 #include "compositequeue_p.h"
 #include "iconcache_p.h"
 #include "pinpainter_p.h"
+#include "positionwatchdog_p.h"
 #include "skyglasscameramodel.h"
 #include "skyglasslogging_p.h"
 
@@ -36,9 +37,15 @@ void SkyglassCamera::startPositionUpdates()
         return;
     }
     position = source->lastKnownPosition(false);
+    // An error or a timeout, even while the source is being set up, means
+    // that nobody knows where the device is now.
+    const auto lost = [this] { positionUpdated(QGeoPositionInfo()); };
+    connect(source, QOverload<QGeoPositionInfoSource::Error>::of(&QGeoPositionInfoSource::error), this, lost);
+    connect(source, &QGeoPositionInfoSource::updateTimeout, this, lost);
     source->setUpdateInterval(1000);
     source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
     connect(source, &QGeoPositionInfoSource::positionUpdated, this, &SkyglassCamera::positionUpdated);
+    new PositionWatchdog(source);
     source->startUpdates();
 }
 

@@ -34,6 +34,11 @@ class SkyglassCameraModel;
     away from paint: a pin
     shows its colour square until its icon is ready.
 
+    Without a position no pin is drawn: before the first fix, and once the
+    source reports an error or a timeout. A source that has been quiet for
+    five seconds is asked for a fix, so a positioning service that stopped
+    or left shows as no position, not as pins at the last one.
+
     captureImage() takes a picture, draws the pins into it where they stood
     over the viewfinder when it arrived (the painted viewfinder rectangle,
     viewfinderRect(), spans the whole picture; the item does while there is no

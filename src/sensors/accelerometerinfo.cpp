@@ -1,5 +1,7 @@
 #include "accelerometerinfo.h"
 
+#include "skyglasslogging_p.h"
+
 #include <cmath>
 
 namespace {
@@ -21,7 +23,9 @@ AccelerometerInfo::AccelerometerInfo(QObject *parent)
     , sensor(new QAccelerometer(this))
 {
     sensor->addFilter(this);
-    sensor->start();
+    // Without readings the angles stay at 0, which reads as lying level.
+    if (!sensor->start())
+        qCDebug(lcSensors) << "no accelerometer: tilt unknown";
 }
 
 bool AccelerometerInfo::filter(QAccelerometerReading *reading)

@@ -14,6 +14,10 @@
  *
  * The filter swallows every reading, so the sensor's own reading() stays
  * empty and readingChanged() is never emitted.
+ *
+ * On a device with no accelerometer (no backend, or one that fails to start)
+ * the tilt is unknown: the angles stay 0.0, sensor->isActive() is false, and
+ * the constructor writes the line "no accelerometer: tilt unknown".
  */
 class SKYGLASS_EXPORT AccelerometerInfo : public QObject, public QAccelerometerFilter
 {

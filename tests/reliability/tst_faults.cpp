@@ -110,6 +110,7 @@ private Q_SLOTS:
     void cameraVanishesWhileActive();
     void frameSizesChange();
     void positionInvalidThenSilent();
+    void positionStopsArriving();
     void picturesFolderFaults_data();
     void picturesFolderFaults();
 
@@ -119,6 +120,7 @@ private:
     // Paints the item, which lets it take in the next frame, and answers the
     // size of the frame it holds.
     QSize heldFrameSize();
+    void showPinEast(SkyglassCameraModel *model);
 
     std::unique_ptr<ScratchHome> home;
     std::unique_ptr<WatchedCamera> camera;
@@ -164,6 +166,16 @@ QSize TestFaults::heldFrameSize()
 {
     camera->painted();
     return camera->viewfinderRect().size().toSize();
+}
+
+// A pin due east of the observer, drawn once the heading has arrived.
+void TestFaults::showPinEast(SkyglassCameraModel *model)
+{
+    model->append({{QStringLiteral("latitude"), 0}, {QStringLiteral("longitude"), 0.01},
+                   {QStringLiteral("message"), QStringLiteral("East")}, {QStringLiteral("infoBox"), QStringLiteral("red")}});
+    camera->setModel(model);
+    QTRY_COMPARE(camera->heading(), 90.0);
+    QVERIFY(!isBlack(camera->painted()));
 }
 
 void TestFaults::cameraFailsToStart()
@@ -218,11 +230,7 @@ void TestFaults::frameSizesChange()
 void TestFaults::positionInvalidThenSilent()
 {
     SkyglassCameraModel model;
-    model.append({{QStringLiteral("latitude"), 0}, {QStringLiteral("longitude"), 0.01},
-                  {QStringLiteral("message"), QStringLiteral("East")}, {QStringLiteral("infoBox"), QStringLiteral("red")}});
-    camera->setModel(&model);
-    QTRY_COMPARE(camera->heading(), 90.0);
-    QVERIFY(!isBlack(camera->painted()));
+    showPinEast(&model);
 
     SimulatedDevice *device = SimulatedDevice::instance();
     device->setPosition(QGeoCoordinate());
@@ -234,6 +242,22 @@ void TestFaults::positionInvalidThenSilent()
     device->setPosition(QGeoCoordinate(0, 0));
     QTest::qWait(1500);
     QVERIFY(!camera->observer().isValid());
+    QVERIFY(isBlack(camera->painted()));
+
+    device->setPositionSilent(false);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->observer().isValid(), StartTimeout);
+    QVERIFY(!isBlack(camera->painted()));
+}
+
+void TestFaults::positionStopsArriving()
+{
+    SkyglassCameraModel model;
+    showPinEast(&model);
+
+    // The source reports that updates time out: no pins at the last position.
+    SimulatedDevice *device = SimulatedDevice::instance();
+    device->setPositionSilent(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!camera->observer().isValid(), StartTimeout);
     QVERIFY(isBlack(camera->painted()));
 
     device->setPositionSilent(false);
