@@ -1,0 +1,175 @@
+// SkyglassCamera on a phone's own backends: heading from iio-sensor-proxy,
+// position from GeoClue, and no accelerometer at all (linuxsys offers none
+// without its file).
+#include "phonestack.h"
+#include "../camera/debuglines.h"
+#include "../common/testpictures.h"
+#include "../overlay/probedcamera.h"
+
+#include <skyglasscameraitem.h>
+#include <skyglasscameramodel.h>
+
+#include <QGeoPositionInfoSource>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QGeoCoordinate Observer(0, 0);
+// Due east of the observer, and due west of Beyond.
+const QGeoCoordinate East(0, 0.01);
+const QGeoCoordinate Beyond(0, 0.02);
+constexpr double Heading = 55; // the pin 35 degrees to the right
+
+const char NoAccelerometer[] = "no accelerometer: tilt unknown";
+// Time for the item to find out that the position is gone, and back: the
+// source is asked after five quiet seconds.
+constexpr int PositionTimeout = 30000;
+
+class PhoneCamera : public ProbedCamera
+{
+public:
+    const AccelerometerInfo &tilt() const { return accelerometer; }
+};
+
+// The horizontal place of row 0's red pin, 100 pixels right of its square's
+// left edge; -1 when it is not drawn.
+int pinX(const QImage &image)
+{
+    const int y = 77 + 23;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        if (qRed(pixel) > 250 && qGreen(pixel) < 5 && qBlue(pixel) < 5)
+            return x + 100;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestPhoneOverlay : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void followsHeadingAndPosition();
+    void positionGoingAway_data();
+    void positionGoingAway();
+    void noAccelerometer();
+
+private:
+    std::unique_ptr<PhoneCamera> newCamera();
+
+    PhoneStack phone;
+    SkyglassCameraModel model;
+    std::unique_ptr<PhoneCamera> camera;
+};
+
+void TestPhoneOverlay::initTestCase()
+{
+    const QString unavailable = phone.unavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable("no private D-Bus for the phone stack: " + unavailable));
+    QVERIFY(phone.join());
+    // What SkyglassCamera gets: Qt's serialnmea plugin declines without a
+    // GPS receiver, and the geoclue2 plugin serves.
+    const std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
+    QVERIFY(source);
+    QCOMPARE(source->sourceName(), QStringLiteral("geoclue2"));
+
+    auto *pin = new SkyglassCameraItem;
+    pin->setLatitude(float(East.latitude()));
+    pin->setLongitude(float(East.longitude()));
+    pin->setInfoBox(QStringLiteral("red"));
+    pin->setMessage(QStringLiteral("East"));
+    model.appendRow(pin);
+}
+
+void TestPhoneOverlay::init()
+{
+    QVERIFY(phone.reset());
+    QVERIFY(phone.setHeading(Heading));
+    QVERIFY(phone.setPosition(Observer));
+    QTest::ignoreMessage(QtDebugMsg, NoAccelerometer);
+    camera = newCamera();
+    QTRY_COMPARE_WITH_TIMEOUT(camera->observer().coordinate(), Observer, PositionTimeout);
+    QTRY_COMPARE(camera->heading(), Heading);
+}
+
+void TestPhoneOverlay::cleanup()
+{
+    camera.reset();
+}
+
+std::unique_ptr<PhoneCamera> TestPhoneOverlay::newCamera()
+{
+    auto made = std::make_unique<PhoneCamera>();
+    made->setModel(&model);
+    return made;
+}
+
+void TestPhoneOverlay::followsHeadingAndPosition()
+{
+    QCOMPARE(pinX(camera->painted()), 460);
+    QCOMPARE(camera->pinsDrawn(), 1);
+
+    // Facing the pin.
+    QVERIFY(phone.setHeading(90));
+    QTRY_COMPARE(pinX(camera->painted()), 320);
+
+    // Past the pin, which now lies behind.
+    QVERIFY(phone.setPosition(Beyond));
+    QTRY_COMPARE(camera->observer().coordinate(), Beyond);
+    QCOMPARE(pinX(camera->painted()), -1);
+    QCOMPARE(camera->pinsDrawn(), 0);
+}
+
+void TestPhoneOverlay::positionGoingAway_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("GeoClue stops the client") << "stop-client";
+    QTest::newRow("GeoClue leaves the bus") << "kill";
+}
+
+void TestPhoneOverlay::positionGoingAway()
+{
+    QFETCH(QString, how);
+
+    QCOMPARE(pinX(camera->painted()), 460);
+    QVERIFY(how == QLatin1String("kill") ? phone.removePositionService() : phone.stopClient());
+    QTRY_VERIFY_WITH_TIMEOUT(!camera->observer().isValid(), PositionTimeout);
+    QVERIFY(isBlack(camera->painted()));
+    QCOMPARE(camera->pinsDrawn(), 0);
+
+    // The item keeps asking, and draws again once GeoClue is back.
+    QVERIFY(phone.reset());
+    QVERIFY(phone.setHeading(Heading));
+    QVERIFY(phone.setPosition(Observer));
+    QTRY_COMPARE_WITH_TIMEOUT(pinX(camera->painted()), 460, PositionTimeout);
+}
+
+void TestPhoneOverlay::noAccelerometer()
+{
+    QVERIFY(!camera->tilt().sensor->isActive());
+    QCOMPARE(camera->tilt().tiltX, 0.0);
+    QCOMPARE(camera->tilt().tiltY, 0.0);
+    QCOMPARE(camera->tilt().tiltZ, 0.0);
+    QCOMPARE(pinX(camera->painted()), 460);
+
+    // One line for each item, and nothing else said about it.
+    DebugLines lines;
+    const std::unique_ptr<PhoneCamera> another = newCamera();
+    QTRY_COMPARE_WITH_TIMEOUT(another->observer().coordinate(), Observer, PositionTimeout);
+    QCOMPARE(lines.count(NoAccelerometer), 1);
+    QCOMPARE(lines.lines.filter(QStringLiteral("accelerometer")).size(), 1);
+    QCOMPARE(pinX(another->painted()), 460);
+}
+
+QTEST_MAIN(TestPhoneOverlay)
+#include "tst_phoneoverlay.moc"
