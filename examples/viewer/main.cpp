@@ -8,15 +8,19 @@
 #include <simulateddevice.h>
 #include <skyglasscamera.h>
 
+#include <QAccelerometer>
 #include <QCameraInfo>
+#include <QCompass>
 #include <QDir>
 #include <QFileInfo>
+#include <QGeoPositionInfoSource>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTextStream>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -67,6 +71,32 @@ void startSimulator(const ViewerOptions &options)
         device->setNmeaLog(options.nmeaFile);
 }
 
+// Qt's own backends only (on a Linux phone: iio-sensor-proxy, geoclue2),
+// even where QT_PLUGIN_PATH names the simulator's plugins.
+void hideSimulator()
+{
+    const QDir binary(QCoreApplication::applicationDirPath());
+    const QStringList simulator = { QFileInfo(binary.filePath(SKYGLASS_VIEWER_SIMULATOR_INSTALLED)).canonicalFilePath(),
+                                    QFileInfo(SKYGLASS_VIEWER_SIMULATOR_BUILD).canonicalFilePath() };
+    for (const QString &path : QCoreApplication::libraryPaths()) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty() && simulator.contains(canonical))
+            QCoreApplication::removeLibraryPath(path);
+    }
+}
+
+// One line that names what serves: the first camera, the compass and
+// accelerometer backends, and the default positioning source.
+void printBackends()
+{
+    const auto orNone = [](const QString &name) { return name.isEmpty() ? QStringLiteral("none") : name; };
+    const std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
+    QTextStream(stdout) << "backends: camera " << orNone(QCameraInfo::defaultCamera().deviceName())
+                        << ", compass " << orNone(QSensor::defaultSensorForType(QCompass::type))
+                        << ", accelerometer " << orNone(QSensor::defaultSensorForType(QAccelerometer::type))
+                        << ", position " << orNone(source ? source->sourceName() : QString()) << Qt::endl;
+}
+
 bool isCamera(const QString &name)
 {
     const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
@@ -96,10 +126,14 @@ int main(int argc, char *argv[])
     }
 
     const bool simulated = useSimulator(options.simulation);
-    if (simulated)
+    if (simulated) {
         startSimulator(options);
-    else if (!options.simulatorOptionsGiven.isEmpty())
-        complain(options.simulatorOptionsGiven.join(", ") + " only steer the simulated device; ignored");
+    } else {
+        hideSimulator();
+        if (!options.simulatorOptionsGiven.isEmpty())
+            complain(options.simulatorOptionsGiven.join(", ") + " only steer the simulated device; ignored");
+    }
+    printBackends();
     if (!options.device.isEmpty() && !isCamera(options.device)) {
         complain("there is no camera " + options.device);
         return 2;

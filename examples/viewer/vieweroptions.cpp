@@ -18,7 +18,8 @@ const QList<QCommandLineOption> Options = {
       "FILE" },
     { "device", "Camera to start (default: the first one listed).", "NAME" },
     { "simulate", "Use the simulated device (default when no camera is present)." },
-    { "no-simulate", "Use the real camera, compass and positioning only." },
+    { "no-simulate", "Use the platform's own camera, compass and positioning only (on a Linux phone: "
+                     "iio-sensor-proxy and GeoClue), never the simulated device." },
     { "position", "Simulated position (default: 48.8421,2.3219, on Tour Montparnasse).", "LAT,LON" },
     { "heading", "Simulated compass heading (default: 350).", "DEG" },
     { "sweep", "Turn the simulated heading by this many degrees per second.", "DEG_PER_S" },
