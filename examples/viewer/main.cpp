@@ -108,10 +108,16 @@ bool isCamera(const QString &name)
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("skyglass-viewer");
-
+    QCoreApplication::setApplicationVersion(SKYGLASS_VIEWER_VERSION);
     ViewerOptions options;
+    {
+        // No display is needed to print the help or the version.
+        const QCoreApplication noDisplay(argc, argv);
+        if (options.answerWithoutDisplay(QCoreApplication::arguments()) == ViewerOptions::Outcome::Exit)
+            return options.exitCode();
+    }
+    QGuiApplication app(argc, argv);
     if (options.parse(QCoreApplication::arguments()) == ViewerOptions::Outcome::Exit)
         return options.exitCode();
     GeoJsonPins pins;
@@ -141,6 +147,7 @@ int main(int argc, char *argv[])
 
     Viewer viewer(pins.pins(), options.device, simulated, options.distance);
     viewer.setCameraView(options.fieldOfView, options.fillMode);
+    viewer.setPicturesFolder(options.picturesFolder);
     qmlRegisterSingletonInstance("SkyglassViewer", 1, 0, "Viewer", &viewer);
     qmlRegisterType<DeviceStatus>("SkyglassViewer", 1, 0, "DeviceStatus");
 

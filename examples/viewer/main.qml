@@ -30,6 +30,7 @@ Window {
         distance: window.distanceLimit
         fieldOfView: Viewer.fieldOfView
         fillMode: Viewer.fillMode
+        picturesFolder: Viewer.picturesFolder !== "" ? Viewer.picturesFolder : undefined
         focus: true
 
         Keys.onSpacePressed: captureImage()
@@ -42,6 +43,7 @@ Window {
             savedLabel.text = qsTr("Saved %1").arg(fileName)
             Viewer.reportSaved("picture", fileName)
         }
+        onCaptureFailed: savedLabel.text = qsTr("Not saved: %1").arg(message)
 
         Component.onCompleted: {
             for (const pin of Viewer.pins)

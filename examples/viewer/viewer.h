@@ -25,6 +25,8 @@ class Viewer : public QObject
     //! For SkyglassCamera's fieldOfView and fillMode.
     Q_PROPERTY(qreal fieldOfView READ fieldOfView CONSTANT)
     Q_PROPERTY(int fillMode READ fillMode CONSTANT)
+    //! Empty: SkyglassCamera's default.
+    Q_PROPERTY(QString picturesFolder READ picturesFolder CONSTANT)
 
 public:
     Viewer(QVariantList pins, QString device, bool simulated, int initialDistance, QObject *parent = nullptr);
@@ -37,6 +39,8 @@ public:
     qreal fieldOfView() const { return m_fieldOfView; }
     int fillMode() const { return m_fillMode; }
     void setCameraView(qreal fieldOfView, int fillMode);
+    QString picturesFolder() const { return m_picturesFolder; }
+    void setPicturesFolder(const QString &folder) { m_picturesFolder = folder; }
 
     //! Turns the simulated heading clockwise by `degrees`; does nothing on a real device.
     Q_INVOKABLE void turn(qreal degrees);
@@ -51,6 +55,7 @@ private:
     int m_initialDistanceIndex = 0;
     qreal m_fieldOfView = 0;
     int m_fillMode = 0;
+    QString m_picturesFolder;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "vieweroptions.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QMetaEnum>
 #include <QTextStream>
 
@@ -31,6 +32,7 @@ const QList<QCommandLineOption> Options = {
               "PreserveAspectCrop.", "MODE" },
     { "screenshot", "Save a PNG of the window once the camera runs.", "FILE" },
     { "capture", "Take one picture with the pins drawn in once the camera runs." },
+    { "pictures", "Save pictures in this folder (default: the pictures folder).", "DIR" },
     { "quit-after", "Quit once the screenshot and picture asked for are saved, or after this many seconds, "
                     "failing if they are not.", "SECONDS" },
 };
@@ -54,19 +56,37 @@ QGeoCoordinate toCoordinate(const QString &text)
 
 } // namespace
 
+void ViewerOptions::describe(QCommandLineParser *parser)
+{
+    parser->setApplicationDescription(Description);
+    parser->addHelpOption();
+    parser->addVersionOption();
+    parser->addOptions(Options);
+}
+
+ViewerOptions::Outcome ViewerOptions::answerWithoutDisplay(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    describe(&parser);
+    // Errors wait for parse(), once Qt's own options are taken out.
+    parser.parse(arguments);
+    if (parser.isSet("help"))
+        QTextStream(stdout) << parser.helpText();
+    else if (parser.isSet("version"))
+        QTextStream(stdout) << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
+                            << '\n';
+    else
+        return Outcome::Run;
+    m_exitCode = 0;
+    return Outcome::Exit;
+}
+
 ViewerOptions::Outcome ViewerOptions::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(Description);
-    parser.addHelpOption();
-    parser.addOptions(Options);
+    describe(&parser);
     if (!parser.parse(arguments))
         return fail(parser.errorText());
-    if (parser.isSet("help")) {
-        QTextStream(stdout) << parser.helpText();
-        m_exitCode = 0;
-        return Outcome::Exit;
-    }
     if (!parser.positionalArguments().isEmpty())
         return fail("unexpected argument " + parser.positionalArguments().first());
     if (parser.isSet("pins"))
@@ -123,6 +143,7 @@ QString ViewerOptions::readView(const QCommandLineParser &parser)
     }
     screenshotFile = parser.value("screenshot");
     capture = parser.isSet("capture");
+    picturesFolder = parser.value("pictures");
     if (parser.isSet("quit-after")) {
         qreal seconds = 0;
         if (!toFinite(parser.value("quit-after"), &seconds) || seconds <= 0)

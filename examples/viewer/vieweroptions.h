@@ -20,8 +20,11 @@ public:
 
     enum class Outcome { Run, Exit };
 
-    // Run: the options are usable. Exit: --help was printed or an error was
-    // written; exitCode() tells which.
+    // --help and --version, answered before the display is opened: Exit when
+    // one was given and printed, else Run.
+    Outcome answerWithoutDisplay(const QStringList &arguments);
+    // Run: the options are usable. Exit: an error was written; exitCode()
+    // tells which.
     Outcome parse(const QStringList &arguments);
     int exitCode() const { return m_exitCode; }
 
@@ -40,11 +43,13 @@ public:
     QNativeCamera::FillMode fillMode = QNativeCamera::Unscaled;
     QString screenshotFile;
     bool capture = false;
+    QString picturesFolder;            // empty: the library's default
     int quitAfterMs = -1;              // negative: run until the window closes
     // The simulator's settings that were given on the command line.
     QStringList simulatorOptionsGiven;
 
 private:
+    static void describe(QCommandLineParser *parser);
     // Each returns an error message, or an empty string.
     QString readSimulator(const QCommandLineParser &parser);
     QString readView(const QCommandLineParser &parser);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGeoCoordinate>
 #include <QImage>
 #include <QProcess>
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void notJson();
     void usageErrors_data();
     void usageErrors();
+    void answersWithoutADisplay_data();
+    void answersWithoutADisplay();
     void badInput_data();
     void badInput();
 
@@ -99,7 +102,8 @@ void TestViewerRun::initTestCase()
     viewer.setProcessEnvironment(environment);
     viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     viewer.start(VIEWER, { "--simulate", "--fov", "0", "--position", "48.8421,2.3219", "--heading", "350", "--screenshot",
-                           home.filePath("screenshot.png"), "--capture", "--quit-after", "120" });
+                           home.filePath("screenshot.png"), "--capture", "--pictures", home.filePath("chosen"),
+                           "--quit-after", "120" });
     QVERIFY(viewer.waitForFinished(150000));
     QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(viewer.exitCode(), 0);
@@ -119,7 +123,8 @@ void TestViewerRun::files()
 {
     QCOMPARE(screenshotFile, home.filePath("screenshot.png"));
     QCOMPARE(screenshot.size(), QSize(640, 480));
-    QVERIFY2(pictureFile.startsWith(home.filePath("Pictures/skyglass-")), qPrintable(pictureFile));
+    QVERIFY2(pictureFile.startsWith(home.filePath("chosen/skyglass-")), qPrintable(pictureFile));
+    QVERIFY(!QFileInfo::exists(home.filePath("Pictures")));
     QVERIFY(!QImage(pictureFile, "JPEG").isNull());
 }
 
@@ -245,6 +250,26 @@ void TestViewerRun::usageErrors()
     QCOMPARE(viewer.exitCode(), 2);
     const QString errors = QString::fromLocal8Bit(viewer.readAllStandardError());
     QVERIFY2(errors.contains("skyglass-viewer: " + message + "\n"), qPrintable(errors));
+}
+
+void TestViewerRun::answersWithoutADisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("help") << "--help" << "--pictures <DIR>";
+    QTest::newRow("version") << "--version" << "skyglass-viewer " SKYGLASS_VERSION "\n";
+}
+
+void TestViewerRun::answersWithoutADisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, expected);
+
+    // The X platform with no display to connect to: opening a window aborts.
+    const Run answered = run({ option }, { "QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY=" });
+    QCOMPARE(answered.exitCode, 0);
+    QVERIFY2(answered.output.contains(expected), qPrintable(answered.output));
 }
 
 TestViewerRun::Run TestViewerRun::run(const QStringList &arguments, const QStringList &environment)

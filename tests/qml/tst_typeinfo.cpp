@@ -1,0 +1,128 @@
+#include <qnativecamera.h>
+#include <skyglasscamera.h>
+#include <skyglasscameradelegate.h>
+#include <skyglasscameraitem.h>
+#include <skyglasscameramodel.h>
+
+#include <QFile>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+// The module's plugins.qmltypes, as editors and qmllint read it, against
+// the types the plugin registers.
+class TestTypeInfo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void everyTypeIsDescribed_data();
+    void everyTypeIsDescribed();
+    void nothingElseIsExported();
+
+private:
+    // The text of the Component block that exports `name`.
+    QString component(const QString &name) const;
+
+    QStringList components;
+};
+
+namespace {
+
+const QList<QPair<QString, const QMetaObject *>> Registered{
+    {QStringLiteral("QNativeCamera"), &QNativeCamera::staticMetaObject},
+    {QStringLiteral("SkyglassCamera"), &SkyglassCamera::staticMetaObject},
+    {QStringLiteral("SkyglassCameraItem"), &SkyglassCameraItem::staticMetaObject},
+    {QStringLiteral("SkyglassCameraModel"), &SkyglassCameraModel::staticMetaObject},
+    {QStringLiteral("SkyglassCameraDelegate"), &SkyglassCameraDelegate::staticMetaObject},
+};
+
+} // namespace
+
+void TestTypeInfo::initTestCase()
+{
+    QFile file(QStringLiteral(SKYGLASS_QMLTYPES));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    components = QString::fromUtf8(file.readAll()).split(QStringLiteral("\n    Component {"));
+    QVERIFY(components.size() > 1);
+}
+
+QString TestTypeInfo::component(const QString &name) const
+{
+    const QString exported = QStringLiteral("exports: [\"%1 1.0\"]").arg(name);
+    for (const QString &block : components) {
+        if (block.contains(exported))
+            return block;
+    }
+    return {};
+}
+
+void TestTypeInfo::everyTypeIsDescribed_data()
+{
+    QTest::addColumn<int>("type");
+    for (int type = 0; type < Registered.size(); ++type)
+        QTest::newRow(qPrintable(Registered.at(type).first)) << type;
+}
+
+void TestTypeInfo::everyTypeIsDescribed()
+{
+    QFETCH(int, type);
+    const QString name = Registered.at(type).first;
+    const QMetaObject *meta = Registered.at(type).second;
+
+    // Registered under that name with the module.
+    QQmlEngine engine;
+    QQmlComponent document(&engine);
+    document.setData(QStringLiteral("import Skyglass 1.0\n%1 {}").arg(name).toUtf8(), QUrl());
+    const std::unique_ptr<QObject> object(document.create());
+    QVERIFY2(object, qPrintable(document.errorString()));
+    QCOMPARE(object->metaObject(), meta);
+
+    const QString block = component(name);
+    QVERIFY2(!block.isEmpty(), qPrintable(name + QStringLiteral(" is not exported")));
+    QVERIFY(block.contains(QStringLiteral("name: \"%1\"").arg(QString::fromLatin1(meta->className()))));
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QString property = QString::fromLatin1(meta->property(i).name());
+        QVERIFY2(block.contains(QStringLiteral("Property { name: \"%1\"").arg(property)), qPrintable(property));
+    }
+    // A property's change signal goes without saying there.
+    QSet<int> notifiers;
+    for (int i = 0; i < meta->propertyCount(); ++i)
+        notifiers.insert(meta->property(i).notifySignalIndex());
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.access() == QMetaMethod::Private || notifiers.contains(i))
+            continue;
+        const QString kind = method.methodType() == QMetaMethod::Signal ? QStringLiteral("Signal") : QStringLiteral("Method");
+        const QString entry = QStringLiteral("%1 {\n            name: \"%2\"").arg(kind, QString::fromLatin1(method.name()));
+        const QString bare = QStringLiteral("%1 { name: \"%2\"").arg(kind, QString::fromLatin1(method.name()));
+        QVERIFY2(block.contains(entry) || block.contains(bare), qPrintable(kind + QLatin1Char(' ') + method.name()));
+    }
+}
+
+void TestTypeInfo::nothingElseIsExported()
+{
+    QStringList exported;
+    const QRegularExpression exports(QStringLiteral("exports: \\[\"(\\w+) 1.0\"\\]"));
+    for (const QString &block : qAsConst(components)) {
+        const QRegularExpressionMatch match = exports.match(block);
+        if (match.hasMatch())
+            exported << match.captured(1);
+    }
+    QStringList registered;
+    for (const auto &entry : Registered)
+        registered << entry.first;
+    exported.sort();
+    registered.sort();
+    QCOMPARE(exported, registered);
+}
+
+QTEST_MAIN(TestTypeInfo)
+#include "tst_typeinfo.moc"
