@@ -47,8 +47,12 @@ bool read(const QString &fileName, QByteArray *bytes, QString *error)
     QFile file(fileName);
     if (!open(&file, error))
         return false;
-    // The file may have grown since it was looked at.
-    *bytes = file.read(LargestBytes + 1);
+    // Asking for the bound at once would allocate all of it.
+    const qint64 size = file.size();
+    *bytes = file.read(size + 1);
+    // It grew since it was looked at: the rest, up to one byte past the bound.
+    if (bytes->size() > size)
+        bytes->append(file.read(LargestBytes + 1 - bytes->size()));
     if (bytes->size() > LargestBytes) {
         *error = tooLarge(fileName);
         return false;

@@ -15,9 +15,11 @@ QSize bounded(const QSize &size)
     return QSize(qBound(1, size.width(), LargestDrawnSize), qBound(1, size.height(), LargestDrawnSize));
 }
 
-int costOf(const QImage &image)
+// Kilobytes, with the name: a data feed's names may be long, and each name
+// that gives no icon is remembered too.
+int costOf(const QString &fileName, const QImage &image)
 {
-    return int(image.sizeInBytes() / 1024) + 1;
+    return int((image.sizeInBytes() + fileName.size() * qint64(sizeof(QChar))) / 1024) + 1;
 }
 
 } // namespace
@@ -57,7 +59,7 @@ QImage IconCache::icon(const QString &fileName, const QSize &size, Wait wait)
     }
     if (!entry) {
         entry = new Entry;
-        entries.insert(key, entry, costOf(entry->image));
+        entries.insert(key, entry, costOf(fileName, entry->image));
         startRefresh(key, entry);
     }
     return {};
@@ -96,6 +98,6 @@ bool IconCache::store(const Key &key, const IconFile::Stamp &stamp, const QImage
 {
     const Entry *old = entries.object(key);
     const bool changed = !old || !old->known || old->image != image;
-    entries.insert(key, new Entry { image, stamp, clock.elapsed(), true, false }, costOf(image));
+    entries.insert(key, new Entry { image, stamp, clock.elapsed(), true, false }, costOf(key.fileName, image));
     return changed;
 }

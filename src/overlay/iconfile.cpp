@@ -30,9 +30,10 @@ QByteArray readRegularFile(const QString &fileName)
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > LargestFile)
         return {};
-    // The file may grow while it is read.
-    const QByteArray bytes = file.read(LargestFile + 1);
-    return bytes.size() > LargestFile ? QByteArray() : bytes;
+    // One byte more than it had shows that it grew while it was read.
+    const qint64 size = status.st_size;
+    const QByteArray bytes = file.read(size + 1);
+    return bytes.size() > size ? QByteArray() : bytes;
 }
 
 } // namespace
