@@ -74,6 +74,8 @@ void SkyglassCamera::followModel()
     connect(model, &QAbstractItemModel::rowsMoved, this, &QQuickItem::update);
     connect(model, &QAbstractItemModel::layoutChanged, this, &QQuickItem::update);
     connect(model, &QAbstractItemModel::modelReset, this, &QQuickItem::update);
+    // Pins declared in the `pins` list announce only the count.
+    connect(model, &SkyglassCameraModel::countChanged, this, &QQuickItem::update);
     connect(model, &QObject::destroyed, this, &QQuickItem::update);
 }
 

@@ -112,7 +112,7 @@ void TestRepaint::nothingReceivedNothingRepainted()
 void TestRepaint::eachChangeRepaintsOnce_data()
 {
     QTest::addColumn<QByteArray>("kind");
-    for (const char *kind : {"frame", "heading", "position", "model", "model gone", "rows", "pin", "distance",
+    for (const char *kind : {"frame", "heading", "position", "model", "model gone", "rows", "pins list", "pin", "distance",
                              "field of view", "fill mode"})
         QTest::newRow(kind) << QByteArray(kind);
 }
@@ -147,6 +147,9 @@ void TestRepaint::change(const QByteArray &kind)
         model.reset();
     } else if (kind == "rows") {
         model->append({{QStringLiteral("latitude"), -0.01}, {QStringLiteral("message"), QStringLiteral("South")}});
+    } else if (kind == "pins list") {
+        QQmlListProperty<SkyglassCameraItem> pins = model->pins();
+        pins.append(&pins, new SkyglassCameraItem); // the model owns it
     } else if (kind == "pin") {
         pin->setMessage(QStringLiteral("Still north"));
     } else if (kind == "distance") {
