@@ -20,6 +20,7 @@ SkyglassTestCase {
         property var model: camera.model
         property int distance: camera.distance
         property int pinsDrawn: camera.pinsDrawn
+        property real fieldOfView: camera.fieldOfView
         property real heading: camera.heading
         property var coordinate: camera.coordinate
         property bool hasFix: camera.coordinate.isValid
@@ -65,6 +66,7 @@ SkyglassTestCase {
         compare(bound.heading, 0)
         camera.distance = 250
         compare(bound.distance, 250)
+        compare(bound.fieldOfView, camera.fieldOfView)
         camera.model = pins
         compare(bound.model, pins)
         verify(/\/Pictures$/.test(bound.picturesFolder), bound.picturesFolder)
