@@ -292,7 +292,9 @@ void QNativeCamera::copyFrame(const QVideoFrame &frame)
         return;
     }
     const qsizetype bytes = qMin<qsizetype>(frame.mappedBytes(), frameImage.sizeInBytes());
-    std::memcpy(frameImage.bits(), frame.bits(), size_t(bytes));
+    // A frame of no pixels leaves a null picture, whose bits are null.
+    if (bytes > 0)
+        std::memcpy(frameImage.bits(), frame.bits(), size_t(bytes));
 }
 
 // Under the threaded render loop this runs on the render thread while the GUI
