@@ -36,6 +36,20 @@ QByteArray readRegularFile(const QString &fileName)
     return bytes.size() > size ? QByteArray() : bytes;
 }
 
+// Qt resources are compiled into the program: reading one never blocks.
+QByteArray readResource(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > LargestFile)
+        return {};
+    return file.readAll();
+}
+
+bool isResource(const QString &fileName)
+{
+    return fileName.startsWith(QLatin1Char(':'));
+}
+
 } // namespace
 
 namespace IconFile {
@@ -48,7 +62,7 @@ Stamp stamp(const QString &fileName)
 
 QImage read(const QString &fileName, const QSize &size)
 {
-    QByteArray bytes = readRegularFile(fileName);
+    QByteArray bytes = isResource(fileName) ? readResource(fileName) : readRegularFile(fileName);
     if (bytes.isEmpty())
         return {};
     QBuffer buffer(&bytes);

@@ -10,7 +10,8 @@
  * Reading one pin icon from disk. Icons come from data feeds, so a name may
  * point anywhere: only a regular file is read, opened without blocking (a
  * FIFO without a writer, a device or a folder gives no icon), of at most
- * 16 MB, whose picture is at most 4096 x 4096 pixels by its header. Either
+ * 16 MB, whose picture is at most 4096 x 4096 pixels by its header; a Qt
+ * resource (":/...") is read as it is, since it lives in memory. Either
  * call may block on a slow file system, so neither runs on the paint path.
  */
 namespace IconFile {

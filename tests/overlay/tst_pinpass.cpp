@@ -357,6 +357,7 @@ void TestPinPass::icons_data()
     QTest::newRow("a FIFO without a writer") << "fifo" << false;
     QTest::newRow("a device") << "device" << false;
     QTest::newRow("a picture in a file over 16 MB") << "long" << false;
+    QTest::newRow("a Qt resource") << "resource" << true;
 }
 
 // Each kind first through paint, which never waits for a file, then through
@@ -397,6 +398,8 @@ void TestPinPass::icons()
         QCOMPARE(::mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
     } else if (kind == QLatin1String("device")) {
         fileName = QStringLiteral("/dev/zero");
+    } else if (kind == QLatin1String("resource")) {
+        fileName = QStringLiteral(":/icons/yellow.png");
     } else if (kind == QLatin1String("long")) {
         // A decoder reads the picture and ignores what follows it.
         QVERIFY(file.open(QIODevice::WriteOnly));
