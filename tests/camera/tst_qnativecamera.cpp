@@ -1,5 +1,6 @@
 #include "debuglines.h"
 #include "painted.h"
+#include "../common/capturingcamera.h"
 #include "../common/testpictures.h"
 
 #include <qnativecamera.h>
@@ -25,29 +26,6 @@ namespace {
 const int startTimeout = 5000;
 
 enum Trigger { Locked, LockFailed, Compensation, Iso };
-
-// Exposes the capture control and records what reaches the virtual capture
-// slot, and counts the viewfinder frames that reach the item.
-class CapturingCamera : public QNativeCamera
-{
-public:
-    using QNativeCamera::imageCapture;
-
-    bool updateFrame(const QVideoFrame &frame) override
-    {
-        ++frames;
-        return QNativeCamera::updateFrame(frame);
-    }
-
-    void imageAvailable(int id, QVideoFrame frame) override
-    {
-        QNativeCamera::imageAvailable(id, frame);
-        captures << qMakePair(id, frame);
-    }
-
-    QList<QPair<int, QVideoFrame>> captures;
-    std::atomic<int> frames{0};
-};
 
 // Waits on this thread alone: an event loop would bring the simulator's own
 // frames as well.
@@ -111,15 +89,6 @@ private Q_SLOTS:
 QCamera *cameraOf(QNativeCamera &item)
 {
     return item.findChild<QCamera *>();
-}
-
-QImage decodedJpeg(QVideoFrame frame)
-{
-    if (!frame.map(QAbstractVideoBuffer::ReadOnly))
-        return {};
-    const QImage image = QImage::fromData(frame.bits(), frame.mappedBytes(), "JPG");
-    frame.unmap();
-    return image;
 }
 
 const QStringList settingsSignals{

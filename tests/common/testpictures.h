@@ -49,4 +49,14 @@ inline QVideoFrame jpegFrame(const QByteArray &bytes)
     return jpegFrame(bytes.constData(), bytes.size());
 }
 
+// The picture that a captured frame's bytes encode; null if they encode none.
+inline QImage decodedJpeg(QVideoFrame frame)
+{
+    if (!frame.map(QAbstractVideoBuffer::ReadOnly))
+        return {};
+    const QImage image = QImage::fromData(frame.bits(), frame.mappedBytes(), "JPG");
+    frame.unmap();
+    return image;
+}
+
 #endif

@@ -1,0 +1,269 @@
+#include "../camera/painted.h"
+#include "../common/capturingcamera.h"
+#include "../common/testpictures.h"
+#include "../overlay/probedcamera.h"
+
+#include <simulateddevice.h>
+#include <skyglasscameramodel.h>
+
+#include <QCameraImageCapture>
+#include <QCameraInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+// The camera items on Qt's GStreamer backend, through a camera node that
+// with-test-camera.sh makes for this process alone; videotestsrc draws the
+// frames (SMPTE colour bars with a patch of noise, as fast as it can).
+namespace {
+
+const int startTimeout = 10000;
+const QString device = QStringLiteral("/dev/video0");
+// Larger than any frame here, so that the whole frame is painted.
+const QSizeF itemSize(1280, 960);
+// A colour the test pattern lacks, for the pin's box.
+const QColor pinColour(255, 140, 0);
+
+QCamera *cameraOf(QNativeCamera &item)
+{
+    return item.findChild<QCamera *>();
+}
+
+bool holdsColour(const QImage &picture, const QColor &colour)
+{
+    // JPEG is lossy; a flat box survives within a few steps.
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (qAbs(qRed(pixel) - colour.red()) < 24 && qAbs(qGreen(pixel) - colour.green()) < 24
+                && qAbs(qBlue(pixel) - colour.blue()) < 24)
+                return true;
+        }
+    }
+    return false;
+}
+
+int openFileCount()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+}
+
+// The overlay item with its capture control in reach, to see when it is ready.
+class CompositeCamera : public ProbedCamera
+{
+public:
+    using QNativeCamera::imageCapture;
+};
+
+enum class Signal { StateActive, ImageAvailable };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Signal)
+
+class TestCamerabin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void startReachesActive();
+    void livePicture();
+    void bufferCaptureReachesImageAvailable();
+    void compositeIsSaved();
+    void stopReleasesTheCamera();
+    void destructionRightAfterStop_data();
+    void destructionRightAfterStop();
+    void destructionInsideCameraSignal_data();
+    void destructionInsideCameraSignal();
+    void fiftyStartStopCycles();
+
+private:
+    static bool startActive(QNativeCamera &item);
+    static bool captureOne(CapturingCamera &item);
+};
+
+void TestCamerabin::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
+    QCOMPARE(cameras.size(), 1);
+    QCOMPARE(cameras.first().deviceName(), device);
+    QCOMPARE(QNativeCamera().availableDevices(), QStringList{device});
+}
+
+bool TestCamerabin::startActive(QNativeCamera &item)
+{
+    item.start(device);
+    return QTest::qWaitFor([&] { return item.cameraState() == QNativeCamera::ActiveState; }, startTimeout);
+}
+
+// The state reads Active as soon as the camera is asked to start; camerabin
+// takes a capture only once its pipeline runs.
+bool TestCamerabin::captureOne(CapturingCamera &item)
+{
+    if (!QTest::qWaitFor([&] { return item.imageCapture->isReadyForCapture(); }, startTimeout))
+        return false;
+    item.captureImage();
+    return QTest::qWaitFor([&] { return !item.captures.isEmpty(); }, startTimeout) && item.captures.size() == 1;
+}
+
+void TestCamerabin::startReachesActive()
+{
+    QNativeCamera item;
+    QSignalSpy states(&item, qOverload<>(&QNativeCamera::cameraStateChanged));
+    QVERIFY(startActive(item));
+    QCOMPARE(item.currentDevice(), device);
+    QCOMPARE(item.frontCamera(), false);
+    QVERIFY(!states.isEmpty());
+}
+
+void TestCamerabin::livePicture()
+{
+    QNativeCamera item;
+    item.setSize(itemSize);
+    QVERIFY(startActive(item));
+    QTRY_VERIFY_WITH_TIMEOUT(!isBlack(painted(item)), startTimeout);
+
+    // Each paint lets the next frame in, and the pattern's noise moves.
+    const QImage first = painted(item);
+    QTRY_VERIFY(painted(item) != first);
+}
+
+void TestCamerabin::bufferCaptureReachesImageAvailable()
+{
+    CapturingCamera item;
+    QVERIFY(startActive(item));
+    QVERIFY(captureOne(item));
+    const QImage picture = decodedJpeg(item.captures.first().second);
+    QCOMPARE(picture.size(), item.resolution());
+    QVERIFY(!isBlack(picture));
+}
+
+void TestCamerabin::compositeIsSaved()
+{
+    SimulatedDevice::instance()->reset();
+    SimulatedDevice::instance()->setPosition(QGeoCoordinate(0, 0));
+    SimulatedDevice::instance()->setHeading(90);
+    SkyglassCameraModel model;
+    model.append({{"latitude", 0}, {"longitude", 0.01}, {"message", "East"}, {"infoBox", pinColour.name()}});
+    ScratchHome home;
+    CompositeCamera item;
+    item.setSize(itemSize);
+    item.setModel(&model);
+    QTRY_COMPARE(item.heading(), 90.0);
+    QTRY_VERIFY(item.observer().isValid());
+    QSignalSpy saved(&item, &QNativeCamera::imageSaved);
+    QVERIFY(startActive(item));
+    QTRY_VERIFY_WITH_TIMEOUT(item.imageCapture->isReadyForCapture(), startTimeout);
+
+    item.captureImage();
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, startTimeout);
+    const QString fileName = saved.first().first().toString();
+    QCOMPARE(QFileInfo(fileName).absolutePath(), home.pictures());
+    const QImage picture(fileName);
+    QCOMPARE(picture.size(), item.resolution());
+    QVERIFY(holdsColour(picture, Qt::yellow));
+    QVERIFY(holdsColour(picture, pinColour));
+}
+
+void TestCamerabin::stopReleasesTheCamera()
+{
+    QNativeCamera item;
+    item.setSize(itemSize);
+    QVERIFY(startActive(item));
+    QTRY_VERIFY_WITH_TIMEOUT(!isBlack(painted(item)), startTimeout);
+    QPointer<QCamera> released = cameraOf(item);
+    QList<QNativeCamera::State> announced;
+    connect(&item, qOverload<>(&QNativeCamera::cameraStateChanged), this,
+            [&] { announced << item.cameraState(); });
+
+    item.stop();
+    QCOMPARE(item.cameraState(), QNativeCamera::UnloadedState);
+    QVERIFY(!cameraOf(item));
+    // Whatever is left of the camera no longer holds the device.
+    QVERIFY(released.isNull() || released->state() == QCamera::UnloadedState);
+    QVERIFY(isBlack(painted(item)));
+    QTRY_VERIFY(announced.contains(QNativeCamera::UnloadedState));
+    QTRY_VERIFY(released.isNull());
+}
+
+void TestCamerabin::destructionRightAfterStop_data()
+{
+    QTest::addColumn<bool>("capture");
+    QTest::newRow("while frames arrive") << false;
+    QTest::newRow("after a capture") << true;
+}
+
+void TestCamerabin::destructionRightAfterStop()
+{
+    QFETCH(bool, capture);
+    // A stack item leaving its scope, or a page popped off a StackView.
+    auto item = std::make_unique<CapturingCamera>();
+    item->setSize(itemSize);
+    QVERIFY(startActive(*item));
+    QTRY_VERIFY_WITH_TIMEOUT(!isBlack(painted(*item)), startTimeout);
+    if (capture)
+        QVERIFY(captureOne(*item));
+    QPointer<QCamera> released = cameraOf(*item);
+
+    item->stop();
+    item.reset();
+    QVERIFY(released.isNull());
+}
+
+void TestCamerabin::destructionInsideCameraSignal_data()
+{
+    QTest::addColumn<Signal>("signal");
+    QTest::newRow("state became active") << Signal::StateActive;
+    QTest::newRow("captured picture available") << Signal::ImageAvailable;
+}
+
+void TestCamerabin::destructionInsideCameraSignal()
+{
+    QFETCH(Signal, signal);
+    // A handler that closes the page holding the camera item.
+    QPointer<CapturingCamera> item = new CapturingCamera;
+    item->setSize(itemSize);
+    const auto destroyItem = [&] { delete item.data(); };
+    if (signal == Signal::StateActive) {
+        connect(item, qOverload<>(&QNativeCamera::cameraStateChanged), this, [&] {
+            if (item->cameraState() == QNativeCamera::ActiveState)
+                destroyItem();
+        });
+    }
+    item->start(device);
+    QPointer<QCamera> released = cameraOf(*item);
+    if (signal == Signal::ImageAvailable) {
+        QTRY_VERIFY_WITH_TIMEOUT(item->imageCapture && item->imageCapture->isReadyForCapture(), 2 * startTimeout);
+        connect(item->imageCapture, &QCameraImageCapture::imageAvailable, this, destroyItem);
+        item->captureImage();
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(item.isNull(), startTimeout);
+    QTRY_VERIFY(released.isNull());
+}
+
+void TestCamerabin::fiftyStartStopCycles()
+{
+    QNativeCamera item;
+    item.setSize(itemSize);
+    int filesAfterFirstCycle = 0;
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        QVERIFY(startActive(item));
+        QTRY_VERIFY_WITH_TIMEOUT(!isBlack(painted(item)), startTimeout);
+        QPointer<QCamera> released = cameraOf(item);
+        item.stop();
+        QCOMPARE(item.cameraState(), QNativeCamera::UnloadedState);
+        QTRY_VERIFY(released.isNull());
+        if (cycle == 0)
+            filesAfterFirstCycle = openFileCount();
+    }
+    // Nothing piles up: no camera, pipeline or file descriptor per cycle.
+    QCOMPARE(openFileCount(), filesAfterFirstCycle);
+}
+
+QTEST_MAIN(TestCamerabin)
+#include "tst_camerabin.moc"
