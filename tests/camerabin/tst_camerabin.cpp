@@ -94,14 +94,17 @@ void TestCamerabin::initTestCase()
     QCOMPARE(QNativeCamera().availableDevices(), QStringList{device});
 }
 
+// Until the backend runs: the state reads Active as soon as the camera is
+// asked to start, its status once camerabin's pipeline plays.
 bool TestCamerabin::startActive(QNativeCamera &item)
 {
     item.start(device);
-    return QTest::qWaitFor([&] { return item.cameraState() == QNativeCamera::ActiveState; }, startTimeout);
+    return QTest::qWaitFor([&] {
+        const QCamera *camera = cameraOf(item);
+        return camera && camera->status() == QCamera::ActiveStatus;
+    }, startTimeout);
 }
 
-// The state reads Active as soon as the camera is asked to start; camerabin
-// takes a capture only once its pipeline runs.
 bool TestCamerabin::captureOne(CapturingCamera &item)
 {
     if (!QTest::qWaitFor([&] { return item.imageCapture->isReadyForCapture(); }, startTimeout))
@@ -112,12 +115,15 @@ bool TestCamerabin::captureOne(CapturingCamera &item)
 
 void TestCamerabin::startReachesActive()
 {
+    QList<QNativeCamera::State> announced;
     QNativeCamera item;
-    QSignalSpy states(&item, qOverload<>(&QNativeCamera::cameraStateChanged));
+    connect(&item, qOverload<>(&QNativeCamera::cameraStateChanged), this,
+            [&] { announced << item.cameraState(); });
     QVERIFY(startActive(item));
+    QCOMPARE(item.cameraState(), QNativeCamera::ActiveState);
+    QCOMPARE(announced, QList<QNativeCamera::State>{QNativeCamera::ActiveState});
     QCOMPARE(item.currentDevice(), device);
     QCOMPARE(item.frontCamera(), false);
-    QVERIFY(!states.isEmpty());
 }
 
 void TestCamerabin::livePicture()
@@ -171,12 +177,12 @@ void TestCamerabin::compositeIsSaved()
 
 void TestCamerabin::stopReleasesTheCamera()
 {
+    QList<QNativeCamera::State> announced;
     QNativeCamera item;
     item.setSize(itemSize);
     QVERIFY(startActive(item));
     QTRY_VERIFY_WITH_TIMEOUT(!isBlack(painted(item)), startTimeout);
     QPointer<QCamera> released = cameraOf(item);
-    QList<QNativeCamera::State> announced;
     connect(&item, qOverload<>(&QNativeCamera::cameraStateChanged), this,
             [&] { announced << item.cameraState(); });
 
