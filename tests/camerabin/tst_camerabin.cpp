@@ -10,6 +10,7 @@
 #include <QCameraInfo>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -83,11 +84,19 @@ private Q_SLOTS:
 private:
     static bool startActive(QNativeCamera &item);
     static bool captureOne(CapturingCamera &item);
+
+    // camerabin writes the plain picture as well, to the name given to the
+    // capture (relative to the working folder) or to one of its own at home.
+    std::unique_ptr<ScratchHome> home;
+    QTemporaryDir workingDir;
 };
 
 void TestCamerabin::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    home = std::make_unique<ScratchHome>();
+    QVERIFY(workingDir.isValid());
+    QVERIFY(QDir::setCurrent(workingDir.path()));
     const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
     QCOMPARE(cameras.size(), 1);
     QCOMPARE(cameras.first().deviceName(), device);
@@ -155,7 +164,6 @@ void TestCamerabin::compositeIsSaved()
     SimulatedDevice::instance()->setHeading(90);
     SkyglassCameraModel model;
     model.append({{"latitude", 0}, {"longitude", 0.01}, {"message", "East"}, {"infoBox", pinColour.name()}});
-    ScratchHome home;
     CompositeCamera item;
     item.setSize(itemSize);
     item.setModel(&model);
@@ -168,11 +176,12 @@ void TestCamerabin::compositeIsSaved()
     item.captureImage();
     QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, startTimeout);
     const QString fileName = saved.first().first().toString();
-    QCOMPARE(QFileInfo(fileName).absolutePath(), home.pictures());
+    QCOMPARE(QFileInfo(fileName).absolutePath(), home->pictures());
     const QImage picture(fileName);
     QCOMPARE(picture.size(), item.resolution());
     QVERIFY(holdsColour(picture, Qt::yellow));
     QVERIFY(holdsColour(picture, pinColour));
+    QCOMPARE(QDir(home->pictures()).entryList(QDir::Files), QStringList{QFileInfo(fileName).fileName()});
 }
 
 void TestCamerabin::stopReleasesTheCamera()
@@ -231,21 +240,23 @@ void TestCamerabin::destructionInsideCameraSignal()
 {
     QFETCH(Signal, signal);
     // A handler that closes the page holding the camera item.
-    QPointer<CapturingCamera> item = new CapturingCamera;
-    item->setSize(itemSize);
+    auto *camera = new CapturingCamera;
+    camera->setSize(itemSize);
+    // The item's own signals may reach the handler while it is destroyed.
+    QPointer<QNativeCamera> item = camera;
     const auto destroyItem = [&] { delete item.data(); };
     if (signal == Signal::StateActive) {
-        connect(item, qOverload<>(&QNativeCamera::cameraStateChanged), this, [&] {
+        connect(camera, qOverload<>(&QNativeCamera::cameraStateChanged), this, [&] {
             if (item->cameraState() == QNativeCamera::ActiveState)
                 destroyItem();
         });
     }
-    item->start(device);
-    QPointer<QCamera> released = cameraOf(*item);
+    camera->start(device);
+    QPointer<QCamera> released = cameraOf(*camera);
     if (signal == Signal::ImageAvailable) {
-        QTRY_VERIFY_WITH_TIMEOUT(item->imageCapture && item->imageCapture->isReadyForCapture(), 2 * startTimeout);
-        connect(item->imageCapture, &QCameraImageCapture::imageAvailable, this, destroyItem);
-        item->captureImage();
+        QTRY_VERIFY_WITH_TIMEOUT(camera->imageCapture->isReadyForCapture(), 2 * startTimeout);
+        connect(camera->imageCapture, &QCameraImageCapture::imageAvailable, this, destroyItem);
+        camera->captureImage();
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(item.isNull(), startTimeout);
