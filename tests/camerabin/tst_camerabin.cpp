@@ -269,7 +269,9 @@ void TestCamerabin::fiftyStartStopCycles()
     item.setSize(itemSize);
     int filesAfterFirstCycle = 0;
     for (int cycle = 0; cycle < 50; ++cycle) {
-        QVERIFY(startActive(item));
+        // Stopped once frames flow, which is before camerabin reports the
+        // camera active, as when a page is left right after it opened.
+        item.start(device);
         QTRY_VERIFY_WITH_TIMEOUT(!isBlack(painted(item)), startTimeout);
         QPointer<QCamera> released = cameraOf(item);
         item.stop();
