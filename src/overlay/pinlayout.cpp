@@ -46,18 +46,13 @@ QVector<PinLayout::Place> PinLayout::placeFixed(const QVector<Sighting> &sightin
 {
     QVector<Place> places;
     places.reserve(sightings.size());
-    for (const Sighting &pin : sightings) {
-        if (!sees(pin.offset))
-            continue;
+    for (const Sighting &pin : sightings)
         places.append({pin, QPoint(int(pin.offset * PixelsPerDegree + AheadX), FirstRowLine + RowSpacing * pin.row)});
-    }
     return places;
 }
 
 QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings) const
 {
-    const auto outside = [this](const Sighting &pin) { return !sees(pin.offset); };
-    sightings.erase(std::remove_if(sightings.begin(), sightings.end(), outside), sightings.end());
     std::stable_sort(sightings.begin(), sightings.end(),
                      [](const Sighting &a, const Sighting &b) { return a.distance < b.distance; });
 

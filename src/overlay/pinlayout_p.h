@@ -43,7 +43,7 @@ public:
 
     // Whether a pin that many degrees right of the view direction can be shown.
     bool sees(float offset) const;
-    // Sightings in row order; places in drawing order.
+    // Sightings in row order, each one that sees() accepts; places in drawing order.
     QVector<Place> place(QVector<Sighting> sightings) const;
 
 private:
