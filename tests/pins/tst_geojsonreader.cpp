@@ -1,4 +1,4 @@
-#include <geojsonpins.h>
+#include <geojsonreader_p.h>
 
 #include <QDir>
 #include <QFile>
@@ -21,17 +21,29 @@ QByteArray point(const QByteArray &properties, const QByteArray &coordinates = "
         + R"(}, "properties": )" + properties + "}";
 }
 
-// The source is given relative to the GeoJSON file's folder, as the reader resolves it.
+// In `source`, %1 stands for the GeoJSON file's folder.
 QVariantMap pin(const QString &message, const QString &infoBox = {}, const QString &source = {},
-                double latitude = 48.85, double longitude = 2.35)
+                double latitude = 48.85, double longitude = 2.35, const QVariant &altitude = {})
 {
-    return { { "latitude", latitude }, { "longitude", longitude }, { "message", message },
-             { "infoBox", infoBox }, { "source", source } };
+    return { { "latitude", latitude }, { "longitude", longitude }, { "altitude", altitude },
+             { "message", message }, { "infoBox", infoBox }, { "source", source } };
+}
+
+QVariantList mapsOf(const QVector<GeoJsonReader::Pin> &pins)
+{
+    QVariantList maps;
+    for (const GeoJsonReader::Pin &pin : pins) {
+        maps.append(QVariantMap { { "latitude", pin.latitude }, { "longitude", pin.longitude },
+                                  { "altitude", pin.altitude ? QVariant(*pin.altitude) : QVariant() },
+                                  { "message", pin.message }, { "infoBox", pin.infoBox },
+                                  { "source", pin.source } });
+    }
+    return maps;
 }
 
 } // namespace
 
-class TestGeoJsonPins : public QObject
+class TestGeoJsonReader : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +53,6 @@ private Q_SLOTS:
     void read();
     void failure_data();
     void failure();
-    void failureKeepsPins();
 
 private:
     QString write(const QByteArray &content);
@@ -50,12 +61,12 @@ private:
     QTemporaryDir dir;
 };
 
-void TestGeoJsonPins::initTestCase()
+void TestGeoJsonReader::initTestCase()
 {
     QVERIFY(dir.isValid());
 }
 
-QString TestGeoJsonPins::write(const QByteArray &content)
+QString TestGeoJsonReader::write(const QByteArray &content)
 {
     const QString fileName = dir.filePath("data/pins.geojson");
     QDir().mkpath(QFileInfo(fileName).path());
@@ -65,11 +76,11 @@ QString TestGeoJsonPins::write(const QByteArray &content)
     return fileName;
 }
 
-void TestGeoJsonPins::read_data()
+void TestGeoJsonReader::read_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QVariantList>("pins");
-    QTest::addColumn<QStringList>("warnings"); // %1 is the file name
+    QTest::addColumn<QStringList>("warnings"); // lines for skipped features; %1 is the file name
 
     QTest::newRow("message first") << collection(point(R"({"message": "M", "title": "T", "name": "N"})"))
                                    << QVariantList { pin("M") } << QStringList();
@@ -84,17 +95,24 @@ void TestGeoJsonPins::read_data()
     QTest::newRow("simplestyle colour") << collection(point(R"({"name": "N", "marker-color": "#00ff00"})"))
                                         << QVariantList { pin("N", "#00ff00") } << QStringList();
     QTest::newRow("source first") << collection(point(R"({"name": "N", "source": "a.png", "icon": "b.png"})"))
-                                  << QVariantList { pin("N", "", "a.png") } << QStringList();
+                                  << QVariantList { pin("N", "", "%1/a.png") } << QStringList();
     QTest::newRow("icon without source") << collection(point(R"({"name": "N", "icon": "icons/b.png"})"))
-                                         << QVariantList { pin("N", "", "icons/b.png") } << QStringList();
+                                         << QVariantList { pin("N", "", "%1/icons/b.png") } << QStringList();
     QTest::newRow("icon in the parent folder") << collection(point(R"({"name": "N", "icon": "../b.png"})"))
-                                               << QVariantList { pin("N", "", "../b.png") } << QStringList();
+                                               << QVariantList { pin("N", "", "%1/../b.png") } << QStringList();
     QTest::newRow("absolute icon kept") << collection(point(R"({"name": "N", "icon": "/srv/b.png"})"))
                                         << QVariantList { pin("N", "", "/srv/b.png") } << QStringList();
     QTest::newRow("no properties") << collection(point("null")) << QVariantList { pin("") } << QStringList();
-    QTest::newRow("longitude first, altitude ignored")
+    QTest::newRow("longitude first, altitude third")
         << collection(point(R"({"name": "N"})", "[-0.1246, 51.5007, 20]"))
+        << QVariantList { pin("N", "", "", 51.5007, -0.1246, 20.0) } << QStringList();
+    QTest::newRow("a third coordinate that is no number")
+        << collection(point(R"({"name": "N"})", "[-0.1246, 51.5007, \"high\"]"))
         << QVariantList { pin("N", "", "", 51.5007, -0.1246) } << QStringList();
+    QTest::newRow("icon URLs kept") << collection(point(R"({"name": "A", "icon": "file:///srv/a.png"})") + ", "
+                                                  + point(R"({"name": "B", "icon": "qrc:/b.png"})"))
+                                    << QVariantList { pin("A", "", "file:///srv/a.png"), pin("B", "", "qrc:/b.png") }
+                                    << QStringList();
 
     QTest::newRow("not a point")
         << collection(R"({"type": "Feature", "geometry": {"type": "LineString", "coordinates": [[0, 0], [1, 1]]}})")
@@ -114,6 +132,12 @@ void TestGeoJsonPins::read_data()
         << QVariantList { pin("A"), pin("B") }
         << QStringList { "%1: feature 2 skipped: not a Point",
                          "%1: feature 3 skipped: coordinates missing or not numbers" };
+    QTest::newRow("a skipped feature named by its title")
+        << collection(R"({"type": "Feature", "geometry": {"type": "LineString"}, "properties": {"title": "Ring"}})")
+        << QVariantList() << QStringList { "%1: feature 1 \"Ring\" skipped: not a Point" };
+    QTest::newRow("a long name shortened")
+        << collection(point(R"({"name": ")" + QByteArray(100, 'n') + R"("})", "[2.35, 95]")) << QVariantList()
+        << QStringList { "%1: feature 1 \"" + QString(79, 'n') + QChar(0x2026) + "\" skipped: coordinates out of range" };
     QTest::newRow("latitude out of range") << collection(point("{}", "[2.35, 95]")) << QVariantList()
                                            << QStringList { "%1: feature 1 skipped: coordinates out of range" };
     QTest::newRow("longitude out of range") << collection(point("{}", "[720, 48.85]")) << QVariantList()
@@ -128,7 +152,7 @@ void TestGeoJsonPins::read_data()
     QTest::newRow("no features") << collection("") << QVariantList() << QStringList();
 }
 
-void TestGeoJsonPins::read()
+void TestGeoJsonReader::read()
 {
     QFETCH(QByteArray, content);
     QFETCH(QVariantList, pins);
@@ -139,20 +163,20 @@ void TestGeoJsonPins::read()
     for (QVariant &expected : pins) {
         QVariantMap map = expected.toMap();
         const QString source = map.value("source").toString();
-        if (!source.isEmpty())
-            map["source"] = QDir::cleanPath(folder.filePath(source));
+        if (source.contains("%1"))
+            map["source"] = QDir::cleanPath(source.arg(folder.path()));
         expected = map;
     }
-    for (const QString &warning : qAsConst(warnings))
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning.arg(fileName)));
+    for (QString &warning : warnings)
+        warning = warning.arg(fileName);
 
-    GeoJsonPins reader;
-    QVERIFY(reader.read(fileName));
-    QCOMPARE(reader.pins(), pins);
-    QCOMPARE(reader.errorString(), QString());
+    const GeoJsonReader::Result result = GeoJsonReader::read(fileName);
+    QCOMPARE(result.error, QString());
+    QCOMPARE(mapsOf(result.pins), pins);
+    QCOMPARE(result.skipped, warnings);
 }
 
-void TestGeoJsonPins::failure_data()
+void TestGeoJsonReader::failure_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<QString>("error");      // a pattern; %1 is the file name
@@ -172,7 +196,7 @@ void TestGeoJsonPins::failure_data()
 }
 
 // The file for a failure row: its content, or no file, or a file of another kind.
-QString TestGeoJsonPins::fileFor(const QByteArray &content)
+QString TestGeoJsonReader::fileFor(const QByteArray &content)
 {
     if (content.isEmpty())
         return dir.filePath("missing.geojson");
@@ -187,27 +211,19 @@ QString TestGeoJsonPins::fileFor(const QByteArray &content)
     return write(content);
 }
 
-void TestGeoJsonPins::failure()
+void TestGeoJsonReader::failure()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, error);
     const QString fileName = fileFor(content);
     QVERIFY(!fileName.isEmpty());
 
-    GeoJsonPins reader;
-    QVERIFY(!reader.read(fileName));
-    QVERIFY2(QRegularExpression(error.arg(QRegularExpression::escape(fileName))).match(reader.errorString()).hasMatch(),
-             qPrintable(reader.errorString()));
-    QCOMPARE(reader.pins(), QVariantList());
+    const GeoJsonReader::Result result = GeoJsonReader::read(fileName);
+    QVERIFY2(QRegularExpression(error.arg(QRegularExpression::escape(fileName))).match(result.error).hasMatch(),
+             qPrintable(result.error));
+    QVERIFY(result.pins.isEmpty());
+    QVERIFY(result.skipped.isEmpty());
 }
 
-void TestGeoJsonPins::failureKeepsPins()
-{
-    GeoJsonPins reader;
-    QVERIFY(reader.read(write(collection(point(R"({"name": "kept"})")))));
-    QVERIFY(!reader.read(write("not json")));
-    QCOMPARE(reader.pins(), QVariantList { pin("kept") });
-}
-
-QTEST_GUILESS_MAIN(TestGeoJsonPins)
-#include "tst_geojsonpins.moc"
+QTEST_GUILESS_MAIN(TestGeoJsonReader)
+#include "tst_geojsonreader.moc"
