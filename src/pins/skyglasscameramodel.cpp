@@ -1,5 +1,6 @@
 #include "skyglasscameramodel.h"
 
+#include "geojsonsource_p.h"
 #include "skyglasscameraitem.h"
 #include "skyglasslogging_p.h"
 
@@ -183,6 +184,32 @@ bool SkyglassCameraModel::remove(int row, int count)
     qCDebug(lcPins) << "remove:" << count << "rows from row" << row << "are not among the" << m_pins.size()
                     << "rows";
     return false;
+}
+
+QUrl SkyglassCameraModel::source() const
+{
+    return m_source ? m_source->url() : QUrl();
+}
+
+void SkyglassCameraModel::setSource(const QUrl &source)
+{
+    if (!m_source) {
+        m_source = new GeoJsonSource(this);
+        connect(m_source, &GeoJsonSource::urlChanged, this, &SkyglassCameraModel::sourceChanged);
+        connect(m_source, &GeoJsonSource::statusChanged, this, &SkyglassCameraModel::statusChanged);
+        connect(m_source, &GeoJsonSource::errorStringChanged, this, &SkyglassCameraModel::errorStringChanged);
+    }
+    m_source->setUrl(source);
+}
+
+SkyglassCameraModel::Status SkyglassCameraModel::status() const
+{
+    return m_source ? m_source->status() : Null;
+}
+
+QString SkyglassCameraModel::errorString() const
+{
+    return m_source ? m_source->errorString() : QString();
 }
 
 void SkyglassCameraModel::handleItemChange()

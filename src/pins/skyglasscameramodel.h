@@ -6,8 +6,10 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QQmlListProperty>
+#include <QUrl>
 #include <QVariantMap>
 
+class GeoJsonSource;
 class SkyglassCameraItem;
 
 /*
@@ -20,6 +22,13 @@ class SkyglassCameraItem;
  * and their dataChanged() is not followed, which suits pins that a document
  * declares before any view looks at the model (`count` follows them all the
  * same).
+ *
+ * `source` adds the Point features of a GeoJSON FeatureCollection, read
+ * away from the GUI thread from a local file or a Qt resource (a regular
+ * file of at most 64 MB), with `status` and `errorString` as for Qt's Image.
+ * Each load replaces the pins of the previous source and keeps those added
+ * otherwise; a load that fails (and an empty `source`) leaves no pins of a
+ * source. A feature that gives no pin is skipped with one warning naming it.
  */
 class SKYGLASS_EXPORT SkyglassCameraModel : public QAbstractListModel
 {
@@ -28,8 +37,16 @@ class SKYGLASS_EXPORT SkyglassCameraModel : public QAbstractListModel
     Q_PROPERTY(QQmlListProperty<SkyglassCameraItem> pins READ pins NOTIFY countChanged)
     //! The number of rows.
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    //! Why the latest load failed; empty unless `status` is Error.
+    Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
 
 public:
+    //! The values of Qt Quick's Image.Status.
+    enum Status { Null, Ready, Loading, Error };
+    Q_ENUM(Status)
+
     explicit SkyglassCameraModel(QObject *parent = nullptr);
     ~SkyglassCameraModel() override;
 
@@ -64,8 +81,16 @@ public:
     // removed, when they are not all there.
     Q_INVOKABLE bool remove(int row, int count = 1);
 
+    QUrl source() const;
+    void setSource(const QUrl &source);
+    Status status() const;
+    QString errorString() const;
+
 Q_SIGNALS:
     void countChanged();
+    void sourceChanged();
+    void statusChanged();
+    void errorStringChanged();
 
 private Q_SLOTS:
     void handleItemChange();
@@ -79,6 +104,8 @@ private:
     static void clearDeclared(QQmlListProperty<SkyglassCameraItem> *list);
 
     QList<SkyglassCameraItem *> m_pins;
+    // Made with the first source.
+    GeoJsonSource *m_source = nullptr;
 };
 
 #endif

@@ -1,0 +1,276 @@
+#include <skyglasscameraitem.h>
+#include <skyglasscameramodel.h>
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray point(const QByteArray &name, const QByteArray &coordinates = "[2.35, 48.85]",
+                 const QByteArray &properties = {})
+{
+    return "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": " + coordinates
+        + "}, \"properties\": {\"name\": \"" + name + "\"" + properties + "}}";
+}
+
+QByteArray collection(const QList<QByteArray> &features)
+{
+    QByteArray joined;
+    for (const QByteArray &feature : features)
+        joined += (joined.isEmpty() ? "" : ", ") + feature;
+    return R"({"type": "FeatureCollection", "features": [)" + joined + "]}";
+}
+
+} // namespace
+
+class TestModelSource : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void featuresBecomePins();
+    void statusOfALoad_data();
+    void statusOfALoad();
+    void aLoadReplacesThePinsOfTheSourceBefore();
+    void anEmptySourceRemovesItsPinsAtOnce();
+    void pinsTakenOrDeletedMeanwhileAreLeftAlone();
+    void theLatestSourceWins();
+    void skippedFeaturesAreNamed();
+    void aQtResource();
+    void destroyedWhileLoading();
+
+private:
+    QUrl write(const QString &name, const QByteArray &content);
+    QStringList messages() const;
+    void load(const QUrl &url);
+
+    QTemporaryDir dir;
+    std::unique_ptr<SkyglassCameraModel> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+void TestModelSource::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("fifo.geojson")).constData(), 0600) == 0);
+}
+
+void TestModelSource::init()
+{
+    model = std::make_unique<SkyglassCameraModel>();
+    tester = std::make_unique<QAbstractItemModelTester>(model.get(),
+                                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void TestModelSource::cleanup()
+{
+    tester.reset();
+    model.reset();
+}
+
+QUrl TestModelSource::write(const QString &name, const QByteArray &content)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        return {};
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+QStringList TestModelSource::messages() const
+{
+    QStringList messages;
+    for (int row = 0; row < model->rowCount(); ++row)
+        messages.append(model->at(row)->message());
+    return messages;
+}
+
+void TestModelSource::load(const QUrl &url)
+{
+    QVERIFY(!url.isEmpty());
+    model->setSource(url);
+    QCOMPARE(model->status(), SkyglassCameraModel::Loading);
+    QTRY_VERIFY(model->status() != SkyglassCameraModel::Loading);
+}
+
+void TestModelSource::featuresBecomePins()
+{
+    const QUrl url = write("pins.geojson",
+                           collection({ point("Tower", "[2.2945, 48.8584, 330]",
+                                              R"(, "marker-color": "#c0392b", "icon": "icons/tower.png")"),
+                                        point("Louvre", "[2.3376, 48.8606]", R"(, "infoBox": "blue")") }));
+    QSignalSpy sourceChanges(model.get(), &SkyglassCameraModel::sourceChanged);
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    load(url);
+    QCOMPARE(model->status(), SkyglassCameraModel::Ready);
+    QCOMPARE(model->source(), url);
+    QCOMPARE(sourceChanges.count(), 1);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(messages(), QStringList({ "Tower", "Louvre" }));
+    const SkyglassCameraItem *tower = model->at(0);
+    QCOMPARE(tower->latitude(), 48.8584f);
+    QCOMPARE(tower->longitude(), 2.2945f);
+    QCOMPARE(tower->infoBox(), QString("#c0392b"));
+    QCOMPARE(tower->source(), dir.filePath("icons/tower.png"));
+    QCOMPARE(model->at(1)->infoBox(), QString("blue"));
+    QCOMPARE(model->errorString(), QString());
+}
+
+void TestModelSource::statusOfALoad_data()
+{
+    QTest::addColumn<QString>("name");      // a file in the folder, or a URL
+    QTest::addColumn<QByteArray>("content"); // written unless empty
+    QTest::addColumn<SkyglassCameraModel::Status>("status");
+    QTest::addColumn<QString>("error");      // %1 is the file's path
+
+    QTest::newRow("a FeatureCollection") << "good.geojson" << collection({ point("A") })
+                                         << SkyglassCameraModel::Ready << "";
+    QTest::newRow("no features") << "none.geojson" << collection({}) << SkyglassCameraModel::Ready << "";
+    QTest::newRow("missing") << "missing.geojson" << QByteArray() << SkyglassCameraModel::Error
+                             << "cannot read %1: No such file or directory";
+    QTest::newRow("a FIFO") << "fifo.geojson" << QByteArray() << SkyglassCameraModel::Error
+                            << "%1 is not a regular file";
+    QTest::newRow("a folder") << "." << QByteArray() << SkyglassCameraModel::Error << "%1 is not a regular file";
+    QTest::newRow("not JSON") << "bad.geojson" << QByteArray("<kml/>") << SkyglassCameraModel::Error
+                              << "%1 is not JSON: illegal value at byte 1";
+    QTest::newRow("not a collection") << "bare.geojson" << point("A") << SkyglassCameraModel::Error
+                                      << "%1 is not a GeoJSON FeatureCollection";
+    QTest::newRow("over 64 MB") << "large.geojson" << collection({}) + QByteArray(64 * 1024 * 1024, ' ')
+                                << SkyglassCameraModel::Error << "%1 is larger than 64 MB";
+    QTest::newRow("a web URL") << "https://example.org/pins.geojson" << QByteArray() << SkyglassCameraModel::Error
+                               << "https://example.org/pins.geojson: only local files and Qt resources can be read";
+}
+
+void TestModelSource::statusOfALoad()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(SkyglassCameraModel::Status, status);
+    QFETCH(QString, error);
+    const bool web = name.contains("://");
+    const QUrl url = web ? QUrl(name) : !content.isEmpty() ? write(name, content)
+                                                           : QUrl::fromLocalFile(QDir::cleanPath(dir.filePath(name)));
+    if (error.contains("%1"))
+        error = error.arg(url.toLocalFile());
+    if (!error.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(error));
+
+    QSignalSpy statusChanges(model.get(), &SkyglassCameraModel::statusChanged);
+    QSignalSpy errorChanges(model.get(), &SkyglassCameraModel::errorStringChanged);
+    load(url);
+    QCOMPARE(model->status(), status);
+    QCOMPARE(model->errorString(), error);
+    QCOMPARE(statusChanges.count(), 2); // Loading, then the outcome
+    QCOMPARE(errorChanges.count(), error.isEmpty() ? 0 : 1);
+
+    model->setSource(QUrl());
+    QCOMPARE(model->status(), SkyglassCameraModel::Null);
+    QCOMPARE(model->errorString(), QString());
+    QCOMPARE(statusChanges.count(), 3);
+}
+
+void TestModelSource::aLoadReplacesThePinsOfTheSourceBefore()
+{
+    model->append({ { "message", "by hand 1" } });
+    load(write("first.geojson", collection({ point("X"), point("Y") })));
+    model->append({ { "message", "by hand 2" } });
+    QCOMPARE(messages(), QStringList({ "by hand 1", "X", "Y", "by hand 2" }));
+
+    load(write("second.geojson", collection({ point("Z") })));
+    QCOMPARE(messages(), QStringList({ "by hand 1", "by hand 2", "Z" }));
+
+    // Loading the first again: the pins of the second go, those by hand stay.
+    load(QUrl::fromLocalFile(dir.filePath("first.geojson")));
+    QCOMPARE(messages(), QStringList({ "by hand 1", "by hand 2", "X", "Y" }));
+
+    // A source that cannot be read leaves no pins of a source.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not JSON"));
+    load(write("broken.geojson", "{"));
+    QCOMPARE(model->status(), SkyglassCameraModel::Error);
+    QCOMPARE(messages(), QStringList({ "by hand 1", "by hand 2" }));
+}
+
+void TestModelSource::anEmptySourceRemovesItsPinsAtOnce()
+{
+    load(write("pins.geojson", collection({ point("X"), point("Y") })));
+    model->append({ { "message", "by hand" } });
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    model->setSource(QUrl());
+    QCOMPARE(model->status(), SkyglassCameraModel::Null);
+    QCOMPARE(messages(), QStringList({ "by hand" }));
+    QCOMPARE(removed.count(), 1);
+}
+
+void TestModelSource::pinsTakenOrDeletedMeanwhileAreLeftAlone()
+{
+    load(write("first.geojson", collection({ point("X"), point("Y"), point("Z") })));
+    std::unique_ptr<SkyglassCameraItem> taken(model->takeRow(0));
+    model->removeRows(0, 1);
+    QPointer<SkyglassCameraItem> kept = taken.get();
+    load(write("second.geojson", collection({ point("W") })));
+    QCOMPARE(messages(), QStringList({ "W" }));
+    QVERIFY(kept);
+    QCOMPARE(kept->message(), QString("X"));
+}
+
+void TestModelSource::theLatestSourceWins()
+{
+    const QUrl first = write("first.geojson", collection({ point("X") }));
+    const QUrl second = write("second.geojson", collection({ point("Y") }));
+    QSignalSpy statusChanges(model.get(), &SkyglassCameraModel::statusChanged);
+    model->setSource(first);
+    load(second);
+    QCOMPARE(model->status(), SkyglassCameraModel::Ready);
+    QCOMPARE(messages(), QStringList({ "Y" }));
+    QCOMPARE(statusChanges.count(), 2);
+}
+
+void TestModelSource::skippedFeaturesAreNamed()
+{
+    const QUrl url = write("skips.geojson",
+                           collection({ point("Far", "[2.35, 95]"), point("Near"), "42", point("Line", "[]") }));
+    const QString file = url.toLocalFile();
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(file + ": feature 1 \"Far\" skipped: coordinates out of range"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(file + ": feature 3 skipped: not a Point"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(file + ": feature 4 \"Line\" skipped: coordinates missing or not numbers"));
+    load(url);
+    QCOMPARE(model->status(), SkyglassCameraModel::Ready);
+    QCOMPARE(messages(), QStringList({ "Near" }));
+}
+
+void TestModelSource::aQtResource()
+{
+    load(QUrl("qrc:/tst_modelsource.geojson"));
+    QCOMPARE(model->status(), SkyglassCameraModel::Ready);
+    QCOMPARE(messages(), QStringList({ "From memory" }));
+    QCOMPARE(model->at(0)->source(), QString(":/icons/memory.png"));
+}
+
+void TestModelSource::destroyedWhileLoading()
+{
+    const QUrl url = write("large.geojson", collection({ point("X") }) + QByteArray(32 * 1024 * 1024, ' '));
+    for (int i = 0; i < 20; ++i) {
+        SkyglassCameraModel transient;
+        transient.setSource(url);
+    }
+    // Nothing of their loads reaches another model.
+    load(write("small.geojson", collection({ point("Y") })));
+    QCOMPARE(messages(), QStringList({ "Y" }));
+}
+
+QTEST_GUILESS_MAIN(TestModelSource)
+#include "tst_modelsource.moc"
