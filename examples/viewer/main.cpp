@@ -1,17 +1,18 @@
 #include "devicestatus.h"
-#include "geojsonpins.h"
 #include "headlessrun.h"
-#include "regularfile.h"
 #include "viewer.h"
 #include "vieweroptions.h"
 
+#include <regularfile.h>
 #include <simulateddevice.h>
 #include <skyglasscamera.h>
+#include <skyglasscameramodel.h>
 
 #include <QAccelerometer>
 #include <QCameraInfo>
 #include <QCompass>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGeoPositionInfoSource>
 #include <QGuiApplication>
@@ -23,6 +24,8 @@
 #include <memory>
 
 namespace {
+
+constexpr qint64 LargestFile = 64 * 1024 * 1024;
 
 void complain(const QString &message)
 {
@@ -97,6 +100,30 @@ void printBackends()
                         << ", position " << orNone(source ? source->sourceName() : QString()) << Qt::endl;
 }
 
+QUrl urlOf(const QString &fileName)
+{
+    if (!fileName.startsWith(':'))
+        return QUrl::fromLocalFile(fileName);
+    QUrl resource;
+    resource.setScheme("qrc");
+    resource.setPath(fileName.mid(1));
+    return resource;
+}
+
+// Before the window opens, so that a file that cannot be used ends the viewer at once.
+bool loadPins(SkyglassCameraModel *pins, const QString &fileName)
+{
+    QEventLoop loaded;
+    QObject::connect(pins, &SkyglassCameraModel::statusChanged, &loaded, [&] {
+        if (pins->status() != SkyglassCameraModel::Loading)
+            loaded.quit();
+    });
+    pins->setSource(urlOf(fileName));
+    if (pins->status() == SkyglassCameraModel::Loading)
+        loaded.exec();
+    return pins->status() == SkyglassCameraModel::Ready;
+}
+
 bool isCamera(const QString &name)
 {
     const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
@@ -120,13 +147,13 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     if (options.parse(QCoreApplication::arguments()) == ViewerOptions::Outcome::Exit)
         return options.exitCode();
-    GeoJsonPins pins;
-    if (!pins.read(options.pinsFile)) {
+    SkyglassCameraModel pins;
+    if (!loadPins(&pins, options.pinsFile)) {
         complain(pins.errorString());
         return 2;
     }
     QString nmeaError;
-    if (!options.nmeaFile.isEmpty() && !RegularFile::check(options.nmeaFile, &nmeaError)) {
+    if (!options.nmeaFile.isEmpty() && !RegularFile::check(options.nmeaFile, LargestFile, &nmeaError)) {
         complain(nmeaError);
         return 2;
     }
@@ -145,7 +172,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    Viewer viewer(pins.pins(), options.device, simulated, options.distance);
+    Viewer viewer(&pins, options.device, simulated, options.distance);
     viewer.setCameraView(options.fieldOfView, options.fillMode);
     viewer.setPicturesFolder(options.picturesFolder);
     qmlRegisterSingletonInstance("SkyglassViewer", 1, 0, "Viewer", &viewer);

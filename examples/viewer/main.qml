@@ -19,14 +19,10 @@ Window {
         return distance >= 1000 ? (distance / 1000) + " km" : distance + " m"
     }
 
-    SkyglassCameraModel {
-        id: pins
-    }
-
     SkyglassCamera {
         id: camera
         anchors.fill: parent
-        model: pins
+        model: Viewer.pins
         distance: window.distanceLimit
         fieldOfView: Viewer.fieldOfView
         fillMode: Viewer.fillMode
@@ -46,8 +42,6 @@ Window {
         onCaptureFailed: savedLabel.text = qsTr("Not saved: %1").arg(message)
 
         Component.onCompleted: {
-            for (const pin of Viewer.pins)
-                pins.append(pin)
             if (Viewer.device !== "")
                 start(Viewer.device)
             else if (availableDevices.length > 0)
@@ -74,7 +68,7 @@ Window {
                     ? status.latitude.toFixed(4) + ", " + status.longitude.toFixed(4)
                     : qsTr("no fix")
                 return qsTr("heading %1°   %2   %3 of %4 pins drawn%5")
-                    .arg(status.heading.toFixed(0)).arg(where).arg(camera.pinsDrawn).arg(pins.rowCount())
+                    .arg(status.heading.toFixed(0)).arg(where).arg(camera.pinsDrawn).arg(Viewer.pins.count)
                     .arg(Viewer.simulated ? qsTr("   (simulated device)") : "")
             }
         }

@@ -25,9 +25,9 @@ QVariantList limitsWith(int distance)
 
 } // namespace
 
-Viewer::Viewer(QVariantList pins, QString device, bool simulated, int initialDistance, QObject *parent)
+Viewer::Viewer(SkyglassCameraModel *pins, QString device, bool simulated, int initialDistance, QObject *parent)
     : QObject(parent)
-    , m_pins(std::move(pins))
+    , m_pins(pins)
     , m_device(std::move(device))
     , m_simulated(simulated)
     , m_distanceLimits(limitsWith(initialDistance))

@@ -1,6 +1,8 @@
 #ifndef VIEWER_H
 #define VIEWER_H
 
+#include <skyglasscameramodel.h>
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -13,8 +15,8 @@
 class Viewer : public QObject
 {
     Q_OBJECT
-    //! Maps for SkyglassCameraModel::append().
-    Q_PROPERTY(QVariantList pins READ pins CONSTANT)
+    //! The pins of the GeoJSON file, read before the window opens.
+    Q_PROPERTY(SkyglassCameraModel *pins READ pins CONSTANT)
     //! Empty: the first camera of availableDevices.
     Q_PROPERTY(QString device READ device CONSTANT)
     Q_PROPERTY(bool simulated READ isSimulated CONSTANT)
@@ -29,9 +31,10 @@ class Viewer : public QObject
     Q_PROPERTY(QString picturesFolder READ picturesFolder CONSTANT)
 
 public:
-    Viewer(QVariantList pins, QString device, bool simulated, int initialDistance, QObject *parent = nullptr);
+    Viewer(SkyglassCameraModel *pins, QString device, bool simulated, int initialDistance,
+           QObject *parent = nullptr);
 
-    QVariantList pins() const { return m_pins; }
+    SkyglassCameraModel *pins() const { return m_pins; }
     QString device() const { return m_device; }
     bool isSimulated() const { return m_simulated; }
     QVariantList distanceLimits() const { return m_distanceLimits; }
@@ -48,7 +51,7 @@ public:
     Q_INVOKABLE void reportSaved(const QString &what, const QString &fileName);
 
 private:
-    QVariantList m_pins;
+    SkyglassCameraModel *m_pins;
     QString m_device;
     bool m_simulated = false;
     QVariantList m_distanceLimits;

@@ -1,9 +1,9 @@
-// A GeoJSON file as the viewer reads it with --pins: the bytes are written to
-// a file and read by the viewer's reader. Whatever they hold, the reader
+// A GeoJSON file as SkyglassCameraModel.source (and so the viewer's --pins)
+// reads it: the bytes are written to a file and read by the library's reader. Whatever they hold, the reader
 // either fails with a message or gives pins whose coordinates are valid.
 #include "fuzzing.h"
 
-#include <geojsonpins.h>
+#include <geojsonreader_p.h>
 
 #include <QDir>
 #include <QFile>
@@ -20,18 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     file.close();
 
-    GeoJsonPins reader;
-    if (!reader.read(fileName)) {
-        if (reader.errorString().isEmpty()) {
-            fprintf(stderr, "geojson: failed without a message\n");
-            abort();
-        }
+    const GeoJsonReader::Result result = GeoJsonReader::read(fileName);
+    if (!result.error.isEmpty())
         return 0;
-    }
-    for (const QVariant &pin : reader.pins()) {
-        const QVariantMap map = pin.toMap();
-        if (!QGeoCoordinate(map.value(QStringLiteral("latitude")).toDouble(),
-                            map.value(QStringLiteral("longitude")).toDouble()).isValid()) {
+    for (const GeoJsonReader::Pin &pin : result.pins) {
+        if (!QGeoCoordinate(pin.latitude, pin.longitude).isValid()) {
             fprintf(stderr, "geojson: a pin with coordinates out of range\n");
             abort();
         }

@@ -1,4 +1,4 @@
-#include <geojsonpins.h>
+#include <geojsonreader_p.h>
 
 #include <QColor>
 #include <QDir>
@@ -30,17 +30,16 @@ struct PredictedPin {
 // Where the overlay draws each pin of the sample: less than 80 degrees from
 // the heading, straight ahead at x = 320, 4 pixels per degree to the right,
 // row r's box 50 pixels high from y = 75 + 20 r.
-QList<PredictedPin> predictedPins(const QVariantList &pins)
+QList<PredictedPin> predictedPins(const QVector<GeoJsonReader::Pin> &pins)
 {
     QList<PredictedPin> predicted;
     for (int row = 0; row < pins.size(); ++row) {
-        const QVariantMap pin = pins.at(row).toMap();
+        const GeoJsonReader::Pin &pin = pins.at(row);
         // Pins keep their coordinates as 32-bit floats.
-        const QGeoCoordinate where(pin.value("latitude").toFloat(), pin.value("longitude").toFloat());
+        const QGeoCoordinate where(float(pin.latitude), float(pin.longitude));
         const double offset = std::remainder(Viewpoint.azimuthTo(where) - Heading, 360.0);
         if (offset > -80 && offset < 80)
-            predicted.append({ pin.value("message").toString(), int(320 + 4 * offset), 75 + 20 * row,
-                               QColor(pin.value("infoBox").toString()) });
+            predicted.append({ pin.message, int(320 + 4 * offset), 75 + 20 * row, QColor(pin.infoBox) });
     }
     return predicted;
 }
@@ -114,9 +113,9 @@ void TestViewerRun::initTestCase()
     QVERIFY2(!screenshotFile.isEmpty() && !pictureFile.isEmpty(), qPrintable(output));
     screenshot = QImage(screenshotFile);
 
-    GeoJsonPins sample;
-    QVERIFY(sample.read(SAMPLE));
-    predicted = predictedPins(sample.pins());
+    const GeoJsonReader::Result sample = GeoJsonReader::read(SAMPLE);
+    QCOMPARE(sample.error, QString());
+    predicted = predictedPins(sample.pins);
 }
 
 void TestViewerRun::files()
@@ -131,9 +130,8 @@ void TestViewerRun::files()
 void TestViewerRun::pinsInView()
 {
     // The sample's viewpoint sees several of its pins, not all.
-    GeoJsonPins sample;
-    QVERIFY(sample.read(SAMPLE));
-    QVERIFY2(predicted.size() >= 3 && predicted.size() < sample.pins().size(),
+    const GeoJsonReader::Result sample = GeoJsonReader::read(SAMPLE);
+    QVERIFY2(predicted.size() >= 3 && predicted.size() < sample.pins.size(),
              qPrintable(QString::number(predicted.size())));
 }
 
@@ -180,18 +178,16 @@ void TestViewerRun::defaultFieldOfView()
 
     // Each pin inside the 62 degrees shows its whole colour square, centred
     // where the lens puts it, in one of the rows 52 pixels apart from 75.
-    GeoJsonPins sample;
-    QVERIFY(sample.read(SAMPLE));
+    const GeoJsonReader::Result sample = GeoJsonReader::read(SAMPLE);
     int inView = 0;
-    for (const QVariant &entry : sample.pins()) {
-        const QVariantMap pin = entry.toMap();
-        const QGeoCoordinate where(pin.value("latitude").toFloat(), pin.value("longitude").toFloat());
+    for (const GeoJsonReader::Pin &pin : sample.pins) {
+        const QGeoCoordinate where(float(pin.latitude), float(pin.longitude));
         const double offset = std::remainder(Viewpoint.azimuthTo(where) - Heading, 360.0);
         if (std::abs(offset) >= 31)
             continue;
         ++inView;
         const int left = qRound(320 + 320 * std::tan(offset * M_PI / 180) / std::tan(31 * M_PI / 180)) - 100;
-        const QColor colour(pin.value("infoBox").toString());
+        const QColor colour(pin.infoBox);
         const auto isSquare = [&](int px, int py) {
             const QColor seen = shot.pixelColor(qBound(0, px, 639), py);
             return std::abs(seen.red() - colour.red()) <= 3 && std::abs(seen.green() - colour.green()) <= 3
@@ -202,7 +198,7 @@ void TestViewerRun::defaultFieldOfView()
             found = isSquare(left + 3, top + 2) && isSquare(left + 47, top + 2) && isSquare(left + 3, top + 47)
                 && isSquare(left + 47, top + 47);
         }
-        QVERIFY2(found, qPrintable(pin.value("message").toString()));
+        QVERIFY2(found, qPrintable(pin.message));
     }
     QVERIFY2(inView >= 3, qPrintable(QString::number(inView)));
 }
@@ -338,7 +334,7 @@ void TestViewerRun::badInput_data()
         << "^skyglass-viewer: --sweep needs degrees per second from -3600 to 3600, not -1e308$" << 2;
     QTest::newRow("pin coordinates out of range")
         << QStringList { "--pins", "%1/far.geojson", screenshot } << QStringList()
-        << "^%1/far.geojson: feature 4 skipped: coordinates out of range$" << 0;
+        << "^skyglass.pins: %1/far.geojson: feature 4 skipped: coordinates out of range$" << 0;
     QTest::newRow("a pin icon that is a FIFO")
         << QStringList { "--pins", "%1/fifo-icon.geojson", screenshot } << QStringList()
         << "^screenshot: %1/bad-input.png$" << 0;
