@@ -6,4 +6,10 @@ TestCase {
     function initTestCase() {
         qmlWarnings.watch()
     }
+
+    // The one warning `message` must be written before the test function ends.
+    function expectWarning(message) {
+        ignoreWarning(message)
+        qmlWarnings.expect(message)
+    }
 }

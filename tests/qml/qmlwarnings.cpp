@@ -6,6 +6,7 @@
 
 QtMessageHandler QmlWarnings::next = nullptr;
 QStringList QmlWarnings::pending;
+QStringList QmlWarnings::expected;
 
 void QmlWarnings::watch()
 {
@@ -20,7 +21,7 @@ void QmlWarnings::handle(QtMsgType type, const QMessageLogContext &context, cons
 {
     if (next)
         next(type, context, message);
-    if (type == QtDebugMsg || type == QtInfoMsg)
+    if (type == QtDebugMsg || type == QtInfoMsg || expected.removeOne(message))
         return;
     if (QTest::currentTestFunction())
         QTest::qFail(qPrintable(message), context.file ? context.file : "", context.line);

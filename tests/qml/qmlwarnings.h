@@ -13,6 +13,10 @@
  * installed when the first test case starts. So watch() installs this one
  * over it, from each test case's initTestCase(); warnings written before
  * (while a document is created) are kept and fail initTestCase().
+ *
+ * A warning the test expects is told to both: to Qt Test with
+ * ignoreWarning(), which fails the test when it does not come, and to
+ * expect() here, which lets it pass once (SkyglassTestCase.expectWarning).
  */
 class QmlWarnings : public QObject
 {
@@ -20,6 +24,7 @@ class QmlWarnings : public QObject
 
 public:
     Q_INVOKABLE void watch();
+    Q_INVOKABLE void expect(const QString &message) { expected.append(message); }
     // Warnings no test function was running for, since the last watch().
     QStringList unreported() const { return pending; }
 
@@ -28,6 +33,7 @@ private:
 
     static QtMessageHandler next;
     static QStringList pending;
+    static QStringList expected;
 };
 
 #endif
