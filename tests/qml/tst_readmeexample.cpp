@@ -6,37 +6,59 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The QML example of README's "Using it", as it stands, on the simulated
-// device with the variables README gives (set by CTest).
+// The QML example of README's "Using it" as it stands, with the GeoJSON file
+// beside it, on the simulated device with the variables README sets.
 class TestReadmeExample : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void drawsBothPins();
+
+private:
+    // The first block of `language` after "## Using it".
+    static QString block(const QString &readme, const QString &language);
 };
+
+QString TestReadmeExample::block(const QString &readme, const QString &language)
+{
+    const QRegularExpression pattern(QStringLiteral("## Using it\\n.*?```%1\\n(.*?)```").arg(language),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(readme).captured(1);
+}
 
 void TestReadmeExample::drawsBothPins()
 {
     QFile readme(QStringLiteral(README));
     QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(readme.readAll());
-    const QRegularExpressionMatch example
-        = QRegularExpression(QStringLiteral("## Using it\\n.*?```qml\\n(.*?)```"),
-                             QRegularExpression::DotMatchesEverythingOption)
-              .match(text);
-    QVERIFY(example.hasMatch());
+    const QString qml = block(text, QStringLiteral("qml"));
+    const QString geoJson = block(text, QStringLiteral("json"));
+    QVERIFY(!qml.isEmpty() && !geoJson.isEmpty());
+    const QStringList variables = QRegularExpression(QStringLiteral("^export (SKYGLASS_SIM_\\S+(?: SKYGLASS_SIM_\\S+)*)"),
+                                                     QRegularExpression::MultilineOption)
+                                      .match(block(text, QStringLiteral("sh")))
+                                      .captured(1)
+                                      .split(QLatin1Char(' '));
+    QVERIFY(variables.size() >= 3);
+    for (const QString &variable : variables) {
+        const int equals = variable.indexOf(QLatin1Char('='));
+        QVERIFY(equals > 0);
+        qputenv(variable.left(equals).toLatin1().constData(), variable.mid(equals + 1).toLatin1());
+    }
 
     QTemporaryDir dir;
-    QFile document(dir.filePath(QStringLiteral("main.qml")));
-    QVERIFY(document.open(QIODevice::WriteOnly));
-    document.write(example.captured(1).toUtf8());
-    document.close();
+    for (const auto &file : { qMakePair(QStringLiteral("main.qml"), qml),
+                              qMakePair(QStringLiteral("landmarks.geojson"), geoJson) }) {
+        QFile document(dir.filePath(file.first));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write(file.second.toUtf8());
+    }
 
     QQmlApplicationEngine engine;
     QList<QQmlError> warnings;
     connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) { warnings << errors; });
-    engine.load(QUrl::fromLocalFile(document.fileName()));
+    engine.load(QUrl::fromLocalFile(dir.filePath(QStringLiteral("main.qml"))));
     QCOMPARE(engine.rootObjects().size(), 1);
     auto *camera = engine.rootObjects().first()->findChild<SkyglassCamera *>();
     QVERIFY(camera);
