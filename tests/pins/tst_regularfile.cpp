@@ -40,14 +40,17 @@ public:
     SwappedName(const QString &folder, const QString &regular, const QString &fifo)
         : m_name(QFile::encodeName(QDir(folder).filePath("swapped")))
         , m_fifo(QFile::encodeName(fifo))
-        , m_swapper([this, staging = QFile::encodeName(QDir(folder).filePath("staging")),
-                     regularFile = QFile::encodeName(regular)] {
-            for (bool regularNext = true; !m_stop; regularNext = !regularNext) {
-                ::link((regularNext ? regularFile : m_fifo).constData(), staging.constData());
+    {
+        const QByteArray regularFile = QFile::encodeName(regular);
+        const QByteArray staging = QFile::encodeName(QDir(folder).filePath("staging"));
+        // The name is there before the first read.
+        ::link(regularFile.constData(), m_name.constData());
+        m_swapper = std::thread([this, regularFile, staging] {
+            for (bool fifoNext = true; !m_stop; fifoNext = !fifoNext) {
+                ::link((fifoNext ? m_fifo : regularFile).constData(), staging.constData());
                 ::rename(staging.constData(), m_name.constData());
             }
-        })
-    {
+        });
     }
     ~SwappedName()
     {
@@ -189,7 +192,7 @@ void TestRegularFile::swappedNameNeverBlocks()
     QVERIFY(writeFile(regular, "content"));
     const SwappedName swapped(dir.path(), regular, dir.filePath("fifo"));
     std::atomic<int> reads { 0 };
-    std::atomic<bool> wrongResult { false };
+    QString wrongResult; // written by the reader before `done`
     std::atomic<bool> done { false };
     std::thread reader([&] {
         for (; reads < 2000; ++reads) {
@@ -197,7 +200,7 @@ void TestRegularFile::swappedNameNeverBlocks()
             QString error;
             const bool read = RegularFile::read(swapped.name(), Bound, &bytes, &error);
             if (read ? bytes != "content" : error != swapped.name() + " is not a regular file")
-                wrongResult = true;
+                wrongResult = read ? QString::fromUtf8(bytes) : error;
         }
         done = true;
     });
@@ -209,7 +212,7 @@ void TestRegularFile::swappedNameNeverBlocks()
     }
     reader.join();
     QVERIFY2(finished, qPrintable(QString("read %1 blocked").arg(readsInTime + 1)));
-    QVERIFY(!wrongResult);
+    QVERIFY2(wrongResult.isEmpty(), qPrintable(wrongResult));
 }
 
 QTEST_GUILESS_MAIN(TestRegularFile)
