@@ -1,3 +1,4 @@
+#include "complain.h"
 #include "devicestatus.h"
 #include "geojsonpins.h"
 #include "headlessrun.h"
@@ -23,11 +24,6 @@
 #include <memory>
 
 namespace {
-
-void complain(const QString &message)
-{
-    QTextStream(stderr) << "skyglass-viewer: " << message << Qt::endl;
-}
 
 // The installed layout next to the binary, else the build tree.
 QString folder(const char *fromInstalledBinary, const char *inBuildTree)
