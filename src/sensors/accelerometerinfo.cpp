@@ -1,12 +1,12 @@
 #include "accelerometerinfo.h"
 
+#include "skyglassangles_p.h"
 #include "skyglasslogging_p.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double DegreesPerRadian = 57.29578;
 // Single precision on purpose: the averages have always moved by this factor.
 constexpr double Smoothing = double(0.05f);
 
