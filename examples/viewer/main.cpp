@@ -1,5 +1,4 @@
 #include "complain.h"
-#include "devicestatus.h"
 #include "geojsonpins.h"
 #include "headlessrun.h"
 #include "regularfile.h"
@@ -145,7 +144,6 @@ int main(int argc, char *argv[])
     viewer.setCameraView(options.fieldOfView, options.fillMode);
     viewer.setPicturesFolder(options.picturesFolder);
     qmlRegisterSingletonInstance("SkyglassViewer", 1, 0, "Viewer", &viewer);
-    qmlRegisterType<DeviceStatus>("SkyglassViewer", 1, 0, "DeviceStatus");
 
     QQmlApplicationEngine engine;
     engine.addImportPath(folder(SKYGLASS_VIEWER_QML_INSTALLED, SKYGLASS_VIEWER_QML_BUILD));
