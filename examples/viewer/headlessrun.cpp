@@ -1,5 +1,6 @@
 #include "headlessrun.h"
 
+#include "complain.h"
 #include "viewer.h"
 
 #include <skyglasscamera.h>
@@ -9,18 +10,12 @@
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QStringList>
-#include <QTextStream>
 
 namespace {
 
 // Frames come 30 times a second once the camera is active; after this long
 // the window has painted several of them with the pins over them.
 constexpr int SettleMs = 500;
-
-void complain(const QString &message)
-{
-    QTextStream(stderr) << "skyglass-viewer: " << message << Qt::endl;
-}
 
 } // namespace
 

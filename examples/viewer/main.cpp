@@ -1,4 +1,4 @@
-#include "devicestatus.h"
+#include "complain.h"
 #include "headlessrun.h"
 #include "viewer.h"
 #include "vieweroptions.h"
@@ -26,11 +26,6 @@
 namespace {
 
 constexpr qint64 LargestFile = 64 * 1024 * 1024;
-
-void complain(const QString &message)
-{
-    QTextStream(stderr) << "skyglass-viewer: " << message << Qt::endl;
-}
 
 // The installed layout next to the binary, else the build tree.
 QString folder(const char *fromInstalledBinary, const char *inBuildTree)
@@ -176,7 +171,6 @@ int main(int argc, char *argv[])
     viewer.setCameraView(options.fieldOfView, options.fillMode);
     viewer.setPicturesFolder(options.picturesFolder);
     qmlRegisterSingletonInstance("SkyglassViewer", 1, 0, "Viewer", &viewer);
-    qmlRegisterType<DeviceStatus>("SkyglassViewer", 1, 0, "DeviceStatus");
 
     QQmlApplicationEngine engine;
     engine.addImportPath(folder(SKYGLASS_VIEWER_QML_INSTALLED, SKYGLASS_VIEWER_QML_BUILD));

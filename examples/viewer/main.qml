@@ -51,8 +51,6 @@ Window {
         }
     }
 
-    DeviceStatus { id: status }
-
     Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: statusLine.implicitHeight + 6
@@ -64,11 +62,11 @@ Window {
             color: "white"
             font.pixelSize: 12
             text: {
-                const where = status.hasFix
-                    ? status.latitude.toFixed(4) + ", " + status.longitude.toFixed(4)
+                const where = camera.coordinate.isValid
+                    ? camera.coordinate.latitude.toFixed(4) + ", " + camera.coordinate.longitude.toFixed(4)
                     : qsTr("no fix")
                 return qsTr("heading %1°   %2   %3 of %4 pins drawn%5")
-                    .arg(status.heading.toFixed(0)).arg(where).arg(camera.pinsDrawn).arg(Viewer.pins.count)
+                    .arg(camera.heading.toFixed(0)).arg(where).arg(camera.pinsDrawn).arg(Viewer.pins.count)
                     .arg(Viewer.simulated ? qsTr("   (simulated device)") : "")
             }
         }

@@ -1,5 +1,7 @@
 #include "vieweroptions.h"
 
+#include "complain.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -155,7 +157,7 @@ QString ViewerOptions::readView(const QCommandLineParser &parser)
 
 ViewerOptions::Outcome ViewerOptions::fail(const QString &message)
 {
-    QTextStream(stderr) << "skyglass-viewer: " << message << "\nTry --help.\n";
+    complain(message + "\nTry --help.");
     m_exitCode = 2;
     return Outcome::Exit;
 }

@@ -2,6 +2,7 @@
 
 #include "cameradevice_p.h"
 #include "skyglasslogging_p.h"
+#include "viewfindergeometry_p.h"
 
 #include <QCameraExposure>
 #include <QCameraImageCapture>
@@ -35,25 +36,6 @@ void copyRows(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *imag
          ++row, offset += bytesPerLine) {
         std::memcpy(image->scanLine(row), bits + offset, size_t(qMin(rowBytes, mappedBytes - offset)));
     }
-}
-
-// The unscaled picture's corner: centred, from the integer halves of its size.
-QPointF unscaledCorner(const QRectF &bounds, const QSize &image)
-{
-    return QPointF(bounds.x() + 0.5f * bounds.width() - image.width() / 2,
-                   bounds.y() + 0.5f * bounds.height() - image.height() / 2);
-}
-
-QRectF scaledRect(const QRectF &bounds, const QSize &image, QNativeCamera::FillMode mode)
-{
-    if (mode == QNativeCamera::Stretch)
-        return bounds;
-    QSizeF size(image);
-    size.scale(bounds.size(),
-               mode == QNativeCamera::PreserveAspectFit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-    QRectF rect(QPointF(), size);
-    rect.moveCenter(bounds.center());
-    return rect;
 }
 
 // The bars beside or above and below a fitted picture.
@@ -162,13 +144,7 @@ void QNativeCamera::setFillMode(FillMode mode)
 
 QRectF QNativeCamera::viewfinderRect() const
 {
-    const QRectF bounds = boundingRect();
-    if (frameImage.isNull())
-        return bounds;
-    if (fill != Unscaled)
-        return scaledRect(bounds, frameImage.size(), fill);
-    const QPointF corner = unscaledCorner(bounds, frameImage.size());
-    return QRectF(QPointF(int(corner.x()), int(corner.y())), frameImage.size());
+    return ViewfinderGeometry::paintedRect(size(), frameImage.size(), fill);
 }
 
 void QNativeCamera::start(const QString &name)
@@ -312,7 +288,7 @@ void QNativeCamera::paint(QPainter *painter)
         paintUnscaled(painter, bounds);
         return;
     }
-    const QRectF picture = scaledRect(bounds, frameImage.size(), fill);
+    const QRectF picture = viewfinderRect();
     if (fill == PreserveAspectFit)
         fillAround(painter, bounds, picture);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth());
@@ -324,7 +300,7 @@ void QNativeCamera::paintUnscaled(QPainter *painter, const QRectF &bounds)
 {
     const int imageWidth = frameImage.width();
     const int imageHeight = frameImage.height();
-    const QPointF corner = unscaledCorner(bounds, frameImage.size());
+    const QPointF corner = viewfinderRect().topLeft();
     const int imageLeft = int(corner.x());
     const int imageRight = int(corner.x() + imageWidth);
     const int itemRight = int(bounds.x() + bounds.width());

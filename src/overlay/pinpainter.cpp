@@ -35,7 +35,7 @@ QString distanceText(float metres)
 
 QColor squareColour(const QString &name)
 {
-    // One parse: an invalid colour is just what isValidColor() rejects.
+    // A name QColor cannot read gives the default square, not a black one.
     const QColor named(name);
     return named.isValid() ? named : DefaultSquareColour;
 }

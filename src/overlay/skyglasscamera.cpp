@@ -2,14 +2,13 @@
 
 #include "compositefile_p.h"
 #include "compositequeue_p.h"
+#include "deviceposition_p.h"
 #include "iconcache_p.h"
 #include "pinpainter_p.h"
-#include "positionwatchdog_p.h"
 #include "skyglasscameramodel.h"
 #include "skyglasslogging_p.h"
 
 #include <QCameraImageCapture>
-#include <QGeoPositionInfoSource>
 #include <QPainter>
 
 #include <utility>
@@ -17,6 +16,7 @@
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
     , pictures(CompositeFile::folder())
+    , devicePosition(new DevicePosition(this))
     , composites(new CompositeQueue(this))
 {
     connect(&compass, &CompassInfo::azimuthChanged, this, &QQuickItem::update);
@@ -31,22 +31,13 @@ SkyglassCamera::~SkyglassCamera() = default;
 
 void SkyglassCamera::startPositionUpdates()
 {
-    QGeoPositionInfoSource *source = QGeoPositionInfoSource::createDefaultSource(this);
-    if (!source) {
+    if (!devicePosition->hasSource()) {
         qCDebug(lcOverlay) << "failed to create position source";
         return;
     }
-    position = source->lastKnownPosition(false);
-    // An error or a timeout, even while the source is being set up, means
-    // that nobody knows where the device is now.
-    const auto lost = [this] { positionUpdated(QGeoPositionInfo()); };
-    connect(source, QOverload<QGeoPositionInfoSource::Error>::of(&QGeoPositionInfoSource::error), this, lost);
-    connect(source, &QGeoPositionInfoSource::updateTimeout, this, lost);
-    source->setUpdateInterval(1000);
-    source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
-    connect(source, &QGeoPositionInfoSource::positionUpdated, this, &SkyglassCamera::positionUpdated);
-    new PositionWatchdog(source);
-    source->startUpdates();
+    position = devicePosition->lastKnown();
+    connect(devicePosition, &DevicePosition::updated, this, &SkyglassCamera::positionUpdated);
+    devicePosition->start();
 }
 
 SkyglassCameraModel *SkyglassCamera::getModel() const

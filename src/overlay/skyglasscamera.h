@@ -11,6 +11,7 @@
 #include <QPointer>
 
 class CompositeQueue;
+class DevicePosition;
 class PinPainter;
 class QQmlComponent;
 class SkyglassCameraModel;
@@ -132,6 +133,7 @@ private:
     float announcedHeading = 0;
     QString pictures;
     QPointer<SkyglassCameraModel> model;
+    DevicePosition *const devicePosition;
     CompositeQueue *const composites;
 };
 

@@ -1,6 +1,7 @@
 #include "skyglasscameraitem.h"
 
 #include "changedvalue_p.h"
+#include "skyglassangles_p.h"
 
 #include <QGeoCoordinate>
 
@@ -9,8 +10,6 @@
 namespace {
 
 constexpr float EarthRadiusKm = 6371.0f;
-// Degrees per radian, as the overlay's other angle conversions use it.
-constexpr double DegreesPerRadian = 57.29578;
 
 double radians(float degrees)
 {

@@ -1,13 +1,15 @@
 #include "accelerometerinfo.h"
 
+#include "skyglassangles_p.h"
 #include "skyglasslogging_p.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double DegreesPerRadian = 57.29578;
-// Single precision on purpose: the averages have always moved by this factor.
+// The single-precision 0.05f widened, not the double 0.05: the filter's factor
+// is a 32-bit float, so the first level reading moves an angle by
+// 4.5000000671 degrees, not 4.5.
 constexpr double Smoothing = double(0.05f);
 
 void smoothTowards(qreal &tilt, double cosine)

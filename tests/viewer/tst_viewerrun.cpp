@@ -80,7 +80,9 @@ private:
         QString output;
         QString errors;
     };
-    Run run(const QStringList &arguments, const QStringList &environment = {});
+    // The viewer on the simulated device, with HOME in the test's folder, run
+    // until it quits; exit code -1 when it crashed or did not end in time.
+    Run run(const QStringList &arguments, const QStringList &environment = {}, int quitAfterSeconds = 60);
     QString write(const QString &name, const QByteArray &content);
 
     QTemporaryDir home;
@@ -93,24 +95,14 @@ private:
 void TestViewerRun::initTestCase()
 {
     QVERIFY(home.isValid());
-    QProcess viewer;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The composite goes to the pictures folder under HOME, never the real one.
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-    viewer.setProcessEnvironment(environment);
-    viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    viewer.start(VIEWER, { "--simulate", "--fov", "0", "--position", "48.8421,2.3219", "--heading", "350", "--screenshot",
-                           home.filePath("screenshot.png"), "--capture", "--pictures", home.filePath("chosen"),
-                           "--quit-after", "120" });
-    QVERIFY(viewer.waitForFinished(150000));
-    QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(viewer.exitCode(), 0);
+    const Run viewer = run({ "--fov", "0", "--position", "48.8421,2.3219", "--heading", "350", "--screenshot",
+                             home.filePath("screenshot.png"), "--capture", "--pictures", home.filePath("chosen") },
+                           {}, 120);
+    QVERIFY2(viewer.exitCode == 0, qPrintable(viewer.errors));
 
-    const QString output = QString::fromLocal8Bit(viewer.readAllStandardOutput());
-    screenshotFile = printedPath(output, "screenshot");
-    pictureFile = printedPath(output, "picture");
-    QVERIFY2(!screenshotFile.isEmpty() && !pictureFile.isEmpty(), qPrintable(output));
+    screenshotFile = printedPath(viewer.output, "screenshot");
+    pictureFile = printedPath(viewer.output, "picture");
+    QVERIFY2(!screenshotFile.isEmpty() && !pictureFile.isEmpty(), qPrintable(viewer.output));
     screenshot = QImage(screenshotFile);
 
     const GeoJsonReader::Result sample = GeoJsonReader::read(SAMPLE);
@@ -168,11 +160,8 @@ void TestViewerRun::pinBox()
 void TestViewerRun::defaultFieldOfView()
 {
     const QString fileName = home.filePath("fov.png");
-    QProcess viewer;
-    viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    viewer.start(VIEWER, { "--simulate", "--screenshot", fileName, "--quit-after", "120" });
-    QVERIFY(viewer.waitForFinished(150000));
-    QCOMPARE(viewer.exitCode(), 0);
+    const Run viewer = run({ "--screenshot", fileName }, {}, 120);
+    QVERIFY2(viewer.exitCode == 0, qPrintable(viewer.errors));
     const QImage shot(fileName);
     QCOMPARE(shot.size(), QSize(640, 480));
 
@@ -211,12 +200,9 @@ void TestViewerRun::notJson()
     file.write("<kml><Placemark/></kml>");
     file.close();
 
-    QProcess viewer;
-    viewer.start(VIEWER, { "--simulate", "--pins", fileName, "--quit-after", "60" });
-    QVERIFY(viewer.waitForFinished(90000));
-    QCOMPARE(viewer.exitCode(), 2);
-    const QString errors = QString::fromLocal8Bit(viewer.readAllStandardError());
-    QVERIFY2(errors.contains("skyglass-viewer: " + fileName + " is not JSON: "), qPrintable(errors));
+    const Run viewer = run({ "--pins", fileName });
+    QCOMPARE(viewer.exitCode, 2);
+    QVERIFY2(viewer.errors.contains("skyglass-viewer: " + fileName + " is not JSON: "), qPrintable(viewer.errors));
 }
 
 void TestViewerRun::usageErrors_data()
@@ -240,12 +226,9 @@ void TestViewerRun::usageErrors()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
 
-    QProcess viewer;
-    viewer.start(VIEWER, QStringList{"--simulate"} + arguments);
-    QVERIFY(viewer.waitForFinished(90000));
-    QCOMPARE(viewer.exitCode(), 2);
-    const QString errors = QString::fromLocal8Bit(viewer.readAllStandardError());
-    QVERIFY2(errors.contains("skyglass-viewer: " + message + "\n"), qPrintable(errors));
+    const Run viewer = run(arguments);
+    QCOMPARE(viewer.exitCode, 2);
+    QVERIFY2(viewer.errors.contains("skyglass-viewer: " + message + "\n"), qPrintable(viewer.errors));
 }
 
 void TestViewerRun::answersWithoutADisplay_data()
@@ -268,17 +251,19 @@ void TestViewerRun::answersWithoutADisplay()
     QVERIFY2(answered.output.contains(expected), qPrintable(answered.output));
 }
 
-TestViewerRun::Run TestViewerRun::run(const QStringList &arguments, const QStringList &environment)
+TestViewerRun::Run TestViewerRun::run(const QStringList &arguments, const QStringList &environment,
+                                      int quitAfterSeconds)
 {
     QProcess viewer;
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    // Pictures go to the pictures folder under HOME, never the real one.
     variables.insert("HOME", home.path());
     variables.insert("XDG_CONFIG_HOME", home.filePath(".config"));
     for (const QString &variable : environment)
         variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
     viewer.setProcessEnvironment(variables);
-    viewer.start(VIEWER, QStringList { "--simulate", "--quit-after", "60" } + arguments);
-    if (!viewer.waitForFinished(90000) || viewer.exitStatus() != QProcess::NormalExit) {
+    viewer.start(VIEWER, QStringList { "--simulate", "--quit-after", QString::number(quitAfterSeconds) } + arguments);
+    if (!viewer.waitForFinished((quitAfterSeconds + 30) * 1000) || viewer.exitStatus() != QProcess::NormalExit) {
         viewer.kill();
         viewer.waitForFinished();
         return {};

@@ -1,0 +1,10 @@
+#ifndef COMPLAIN_H
+#define COMPLAIN_H
+
+class QString;
+
+// One line "skyglass-viewer: <message>" on the standard error, where the
+// viewer tells its user what it cannot do.
+void complain(const QString &message);
+
+#endif
