@@ -8,6 +8,28 @@
 
 #include <utility>
 
+// Marks a change of the rows from before its announcement to after its end:
+// a pin destroyed by a handler meanwhile cannot leave its rows at once, as
+// changes must not nest, so its rows leave once the outermost one is over.
+class SkyglassCameraModel::Changing
+{
+public:
+    explicit Changing(SkyglassCameraModel *model)
+        : model(model)
+    {
+        ++model->m_changing;
+    }
+    ~Changing()
+    {
+        if (--model->m_changing == 0)
+            model->removeVanished();
+    }
+    Q_DISABLE_COPY(Changing)
+
+private:
+    SkyglassCameraModel *model;
+};
+
 SkyglassCameraModel::SkyglassCameraModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -49,6 +71,7 @@ bool SkyglassCameraModel::removeRows(int row, int count, const QModelIndex &)
         return false;
     if (count <= 0)
         return true;
+    const Changing changing(this);
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     const QList<SkyglassCameraItem *> removed = m_pins.mid(row, count);
     m_pins.erase(m_pins.begin() + row, m_pins.begin() + row + count);
@@ -59,12 +82,14 @@ bool SkyglassCameraModel::removeRows(int row, int count, const QModelIndex &)
 
 SkyglassCameraItem *SkyglassCameraModel::at(int row) const
 {
-    return m_pins.value(row);
+    SkyglassCameraItem *pin = m_pins.value(row);
+    return m_vanished.contains(pin) ? nullptr : pin;
 }
 
 SkyglassCameraItem *SkyglassCameraModel::find(const QString &id) const
 {
-    for (SkyglassCameraItem *pin : m_pins) {
+    for (int row = 0; row < m_pins.size(); ++row) {
+        SkyglassCameraItem *pin = at(row);
         if (pin && pin->id() == id)
             return pin;
     }
@@ -86,6 +111,7 @@ void SkyglassCameraModel::appendRows(const QList<SkyglassCameraItem *> &items)
 {
     if (items.isEmpty())
         return;
+    const Changing changing(this);
     beginInsertRows(QModelIndex(), m_pins.size(), m_pins.size() + items.size() - 1);
     for (SkyglassCameraItem *item : items) {
         follow(item);
@@ -98,6 +124,7 @@ void SkyglassCameraModel::insertRow(int row, SkyglassCameraItem *item)
 {
     if (row < 0 || row > m_pins.size())
         row = m_pins.size();
+    const Changing changing(this);
     beginInsertRows(QModelIndex(), row, row);
     follow(item);
     m_pins.insert(row, item);
@@ -108,14 +135,17 @@ SkyglassCameraItem *SkyglassCameraModel::takeRow(int row)
 {
     if (row < 0 || row >= m_pins.size())
         return nullptr;
+    SkyglassCameraItem *pin = at(row);
+    const Changing changing(this);
     beginRemoveRows(QModelIndex(), row, row);
-    SkyglassCameraItem *pin = m_pins.takeAt(row);
+    m_pins.removeAt(row);
     endRemoveRows();
     return pin;
 }
 
 void SkyglassCameraModel::clear()
 {
+    const Changing changing(this);
     beginResetModel();
     deleteUnlisted(std::exchange(m_pins, {}));
     endResetModel();
@@ -130,6 +160,7 @@ QQmlListProperty<SkyglassCameraItem> SkyglassCameraModel::pins()
 void SkyglassCameraModel::appendDeclared(QQmlListProperty<SkyglassCameraItem> *list, SkyglassCameraItem *pin)
 {
     auto *model = static_cast<SkyglassCameraModel *>(list->object);
+    model->follow(pin);
     model->m_pins.append(pin);
     Q_EMIT model->countChanged();
 }
@@ -195,8 +226,12 @@ void SkyglassCameraModel::handleItemChange()
 void SkyglassCameraModel::deleteUnlisted(const QList<SkyglassCameraItem *> &pins)
 {
     // The same pin may sit in several rows: delete it once, and only when
-    // no row shows it any more.
-    QSet<SkyglassCameraItem *> unlisted(pins.cbegin(), pins.cend());
+    // no row shows it any more; one already destroyed is not deleted again.
+    QSet<SkyglassCameraItem *> unlisted;
+    for (SkyglassCameraItem *pin : pins) {
+        if (!m_vanished.contains(pin))
+            unlisted.insert(pin);
+    }
     for (SkyglassCameraItem *pin : qAsConst(m_pins))
         unlisted.remove(pin);
     qDeleteAll(unlisted);
@@ -204,6 +239,51 @@ void SkyglassCameraModel::deleteUnlisted(const QList<SkyglassCameraItem *> &pins
 
 void SkyglassCameraModel::follow(SkyglassCameraItem *item)
 {
-    if (item)
-        connect(item, &SkyglassCameraItem::dataChanged, this, &SkyglassCameraModel::handleItemChange);
+    if (!item)
+        return;
+    connect(item, &SkyglassCameraItem::dataChanged, this, &SkyglassCameraModel::handleItemChange);
+    connect(item, &QObject::destroyed, this, &SkyglassCameraModel::forget, Qt::UniqueConnection);
+}
+
+// `pin` is being destroyed, no longer a pin: only its address is compared.
+void SkyglassCameraModel::forget(QObject *pin)
+{
+    if (rowOf(pin) < 0)
+        return;
+    if (m_changing > 0) {
+        m_vanished.insert(pin);
+        return;
+    }
+    const Changing changing(this);
+    removeListed(pin);
+}
+
+void SkyglassCameraModel::removeListed(const QObject *pin)
+{
+    for (int row = rowOf(pin); row >= 0; row = rowOf(pin, row)) {
+        beginRemoveRows(QModelIndex(), row, row);
+        m_pins.removeAt(row);
+        endRemoveRows();
+    }
+}
+
+int SkyglassCameraModel::rowOf(const QObject *pin, int from) const
+{
+    for (int row = from; row < m_pins.size(); ++row) {
+        if (static_cast<const QObject *>(m_pins.at(row)) == pin)
+            return row;
+    }
+    return -1;
+}
+
+void SkyglassCameraModel::removeVanished()
+{
+    // Each removal is a change of its own, during which more may vanish.
+    while (!m_vanished.isEmpty()) {
+        const QObject *pin = *m_vanished.cbegin();
+        ++m_changing;
+        removeListed(pin);
+        --m_changing;
+        m_vanished.remove(pin);
+    }
 }

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QQmlListProperty>
+#include <QSet>
 #include <QVariantMap>
 
 class SkyglassCameraItem;
@@ -16,10 +17,14 @@ class SkyglassCameraItem;
  *
  * QML fills it with append() or by declaring pins inside `pins`, reads it
  * with `count` and get(), and edits it with remove() and clear(). The `pins`
- * list works on the list directly: pins declared there announce no insertion
- * and their dataChanged() is not followed, which suits pins that a document
- * declares before any view looks at the model (`count` follows them all the
- * same).
+ * list works on the list directly: pins declared there announce no insertion,
+ * which suits pins that a document declares before any view looks at the
+ * model (`count` follows them all the same); a change of such a pin is
+ * announced like that of any other.
+ *
+ * A pin destroyed while the model lists it leaves its rows, announced as a
+ * removal; one destroyed while the rows are changing (by a handler of the
+ * model's own signals) reads as no pin until that change is over.
  */
 class SKYGLASS_EXPORT SkyglassCameraModel : public QAbstractListModel
 {
@@ -69,9 +74,15 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void handleItemChange();
+    void forget(QObject *pin);
 
 private:
+    class Changing;
+
     void follow(SkyglassCameraItem *item);
+    void removeListed(const QObject *pin);
+    int rowOf(const QObject *pin, int from = 0) const;
+    void removeVanished();
     void deleteUnlisted(const QList<SkyglassCameraItem *> &pins);
     static void appendDeclared(QQmlListProperty<SkyglassCameraItem> *list, SkyglassCameraItem *pin);
     static int countDeclared(QQmlListProperty<SkyglassCameraItem> *list);
@@ -79,6 +90,10 @@ private:
     static void clearDeclared(QQmlListProperty<SkyglassCameraItem> *list);
 
     QList<SkyglassCameraItem *> m_pins;
+    // Pins destroyed while a change of the rows was under way; their rows
+    // stay until it is over, as no pin.
+    QSet<const QObject *> m_vanished;
+    int m_changing = 0;
 };
 
 #endif

@@ -32,7 +32,11 @@ private Q_SLOTS:
     void takeRowHandsThePinOver();
     void pinChangeRefreshesItsRow();
     void findAndIndex();
-    void declaredPinsBypassTheModel();
+    void declaredPinsAnnounceTheirChanges();
+    void destroyedPinLeavesItsRows_data();
+    void destroyedPinLeavesItsRows();
+    void pinDestroyedWhileTheRowsChange_data();
+    void pinDestroyedWhileTheRowsChange();
     void clearAnnouncesAReset();
     void destructionDeletesEveryPin();
     void pinInTwoRowsIsDeletedOnce();
@@ -281,29 +285,112 @@ void TestSkyglassCameraModel::findAndIndex()
     QVERIFY(!model->indexFromItem(&stranger).isValid());
 }
 
-void TestSkyglassCameraModel::declaredPinsBypassTheModel()
+void TestSkyglassCameraModel::declaredPinsAnnounceTheirChanges()
 {
     QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
     // A document appends declared pins through the list property, as here.
     QQmlListProperty<SkyglassCameraItem> pins = model->pins();
+    fill(1);
     auto *declared = new SkyglassCameraItem;
     declared->setParent(model.get());
     pins.append(&pins, declared);
 
-    QCOMPARE(model->rowCount(), 1);
-    QCOMPARE(pins.count(&pins), 1);
-    QCOMPARE(model->at(0), declared);
-    QCOMPARE(pins.at(&pins, 0), declared);
-    QCOMPARE(inserted.count(), 0);
-    Q_EMIT declared->dataChanged();
-    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(pins.count(&pins), 2);
+    QCOMPARE(model->at(1), declared);
+    QCOMPARE(pins.at(&pins, 1), declared);
+    QCOMPARE(inserted.count(), 1); // the appended pin only
+    // An edit reaches the views like that of an appended pin.
+    declared->setMessage(QStringLiteral("edited"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model->index(1, 0));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), model->index(1, 0));
 
     // Clearing the list takes the pins out without deleting them.
     const QPointer<SkyglassCameraItem> watched = declared;
     pins.clear(&pins);
     QCOMPARE(model->rowCount(), 0);
     QVERIFY(watched);
+}
+
+void TestSkyglassCameraModel::destroyedPinLeavesItsRows_data()
+{
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("appended") << "appended";
+    QTest::newRow("declared") << "declared";
+    QTest::newRow("in two rows") << "twice";
+}
+
+void TestSkyglassCameraModel::destroyedPinLeavesItsRows()
+{
+    QFETCH(QString, entry);
+
+    const Pins kept = fill(2);
+    auto *pin = new SkyglassCameraItem;
+    pin->setMessage(QStringLiteral("doomed"));
+    if (entry == QLatin1String("declared")) {
+        QQmlListProperty<SkyglassCameraItem> pins = model->pins();
+        pins.append(&pins, pin);
+    } else {
+        model->insertRow(1, pin);
+        if (entry == QLatin1String("twice"))
+            model->appendRow(pin);
+    }
+    const int rows = model->rowCount();
+    const int listed = entry == QLatin1String("twice") ? 2 : 1;
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy counted(model.get(), &SkyglassCameraModel::countChanged);
+
+    delete pin;
+    QCOMPARE(model->rowCount(), rows - listed);
+    QCOMPARE(removed.count(), listed);
+    QCOMPARE(counted.count(), listed);
+    QCOMPARE(messages(), (QStringList{"pin 0", "pin 1"}));
+    QCOMPARE(std::count(kept.cbegin(), kept.cend(), nullptr), qsizetype(0));
+}
+
+void TestSkyglassCameraModel::pinDestroyedWhileTheRowsChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("destroyedRow");
+    QTest::addColumn<QStringList>("left");
+
+    // A view that lets go of its pins as their rows go.
+    QTest::newRow("remove: the removed pin") << "remove" << 1 << QStringList{"pin 0", "pin 2"};
+    QTest::newRow("remove: another pin") << "remove" << 2 << QStringList{"pin 0"};
+    QTest::newRow("take: another pin") << "take" << 0 << QStringList{"pin 2"};
+    QTest::newRow("clear") << "clear" << 1 << QStringList();
+    QTest::newRow("append: another pin") << "append" << 0 << QStringList{"pin 1", "pin 2", "added"};
+}
+
+void TestSkyglassCameraModel::pinDestroyedWhileTheRowsChange()
+{
+    QFETCH(QString, change);
+    QFETCH(int, destroyedRow);
+    QFETCH(QStringList, left);
+
+    const Pins pins = fill(3);
+    const auto destroy = [&] { delete pins.at(destroyedRow).data(); };
+    connect(model.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this, destroy);
+    connect(model.get(), &QAbstractItemModel::modelAboutToBeReset, this, destroy);
+    connect(model.get(), &QAbstractItemModel::rowsAboutToBeInserted, this, destroy);
+
+    std::unique_ptr<SkyglassCameraItem> taken;
+    if (change == QLatin1String("remove")) {
+        QVERIFY(model->removeRow(1));
+    } else if (change == QLatin1String("take")) {
+        taken.reset(model->takeRow(1));
+        QCOMPARE(taken.get(), pins.at(1).data());
+    } else if (change == QLatin1String("clear")) {
+        model->clear();
+    } else {
+        model->append({{QStringLiteral("message"), QStringLiteral("added")}});
+    }
+    model->disconnect(this);
+    QVERIFY(!pins.at(destroyedRow));
+    QCOMPARE(messages(), left);
 }
 
 void TestSkyglassCameraModel::clearAnnouncesAReset()
