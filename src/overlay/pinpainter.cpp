@@ -53,7 +53,7 @@ PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distan
 
 void PinPainter::setWaitForIcons(bool wait)
 {
-    iconWait = wait ? IconCache::Wait::Yes : IconCache::Wait::No;
+    icons = wait ? IconCache::Lookup::ReadNow : IconCache::Lookup::Decoded;
 }
 
 PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
@@ -74,17 +74,17 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
 
 int PinPainter::draw(QPainter *painter, const SkyglassCameraModel *model) const
 {
-    return draw(painter, plan(model), iconWait);
+    return draw(painter, plan(model), icons);
 }
 
-int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Wait iconWait)
+int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Lookup icons)
 {
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (!pass.hasModel)
         return 0;
     painter->setFont(QFont(QStringLiteral("Arial"), 5));
     for (const Box &box : pass.boxes)
-        drawBox(painter, box, iconWait);
+        drawBox(painter, box, icons);
     return pass.boxes.size();
 }
 
@@ -112,7 +112,7 @@ QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &mo
     return seen;
 }
 
-void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Wait iconWait)
+void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup icons)
 {
     const int x = pin.place.centre.x();
     const int rowLine = pin.place.centre.y();
@@ -131,7 +131,7 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Wait icon
     if (!pin.source.isEmpty()) {
         // Read at the size of the square on the device, so the icon is drawn unscaled.
         const QSize pixels = painter->deviceTransform().mapRect(QRectF(square)).size().toSize();
-        const QImage icon = IconCache::instance().icon(pin.source, pixels, iconWait);
+        const QImage icon = IconCache::instance().icon(pin.source, pixels, icons);
         if (!icon.isNull())
             painter->drawImage(square, icon);
     }
