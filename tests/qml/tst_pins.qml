@@ -17,6 +17,8 @@ SkyglassTestCase {
 
     SkyglassCameraModel { id: appended }
 
+    SkyglassCameraModel { id: holder }
+
     ListView {
         id: list
         width: 100; height: 400
@@ -111,12 +113,12 @@ SkyglassTestCase {
 
     function test_destroyedPinLeavesModelAndOverlay() {
         var pin = pinType.createObject(null, { latitude: 48.8684, longitude: 2.2945, message: "Gone" })
-        appended.pins = [pin]
-        compare(appended.count, 1)
-        camera.model = appended
+        holder.pins = [pin]
+        compare(holder.count, 1)
+        camera.model = holder
         tryCompare(camera, "pinsDrawn", 1, 10000)
         pin.destroy()
-        tryCompare(appended, "count", 0)
+        tryCompare(holder, "count", 0)
         tryCompare(camera, "pinsDrawn", 0, 10000)
         camera.model = null
     }
