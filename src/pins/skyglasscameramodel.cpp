@@ -5,6 +5,7 @@
 
 #include <QQmlEngine>
 #include <QSet>
+#include <QStringList>
 
 #include <utility>
 
@@ -57,6 +58,21 @@ QVariant SkyglassCameraModel::data(const QModelIndex &index, int role) const
 {
     const SkyglassCameraItem *pin = at(index.row());
     return pin ? pin->data(role) : QVariant();
+}
+
+bool SkyglassCameraModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.model() != this || index.parent().isValid())
+        return false;
+    SkyglassCameraItem *pin = at(index.row());
+    // The pin announces the change, which becomes the row's.
+    return pin && pin->setData(role, value);
+}
+
+Qt::ItemFlags SkyglassCameraModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsEditable : flags;
 }
 
 QHash<int, QByteArray> SkyglassCameraModel::roleNames() const
@@ -188,13 +204,56 @@ void SkyglassCameraModel::append(const QVariantMap &item)
         qCDebug(lcPins) << "list empty";
         return;
     }
+    insert(m_pins.size(), item);
+}
+
+void SkyglassCameraModel::insert(int row, const QVariantMap &item)
+{
+    if (row < 0 || row > m_pins.size()) {
+        qCDebug(lcPins) << "insert: row" << row << "is not within 0 to" << m_pins.size();
+        return;
+    }
     auto *pin = new SkyglassCameraItem;
-    pin->setLatitude(item.value(QStringLiteral("latitude")).toFloat());
-    pin->setLongitude(item.value(QStringLiteral("longitude")).toFloat());
-    pin->setMessage(item.value(QStringLiteral("message")).toString());
-    pin->setInfoBox(item.value(QStringLiteral("infoBox")).toString());
-    pin->setSource(item.value(QStringLiteral("source")).toString());
-    appendRow(pin);
+    assign(pin, item);
+    insertRow(row, pin);
+}
+
+void SkyglassCameraModel::set(int row, const QVariantMap &item)
+{
+    if (row == m_pins.size()) {
+        insert(row, item);
+        return;
+    }
+    if (SkyglassCameraItem *pin = pinToEdit(row, "set"))
+        assign(pin, item);
+}
+
+void SkyglassCameraModel::setProperty(int row, const QString &role, const QVariant &value)
+{
+    SkyglassCameraItem *pin = pinToEdit(row, "setProperty");
+    if (pin && !pin->setData(roleNames().key(role.toUtf8(), -1), value))
+        qCDebug(lcPins) << "setProperty: a pin has no" << role << "that could be" << value;
+}
+
+void SkyglassCameraModel::move(int from, int to, int count)
+{
+    const int rows = m_pins.size();
+    // Written so that no count from QML can overflow.
+    if (count < 0 || from < 0 || to < 0 || count > rows - from || count > rows - to) {
+        qCDebug(lcPins) << "move:" << count << "rows from row" << from << "to row" << to << "are not among the"
+                        << rows << "rows";
+        return;
+    }
+    if (count == 0 || from == to)
+        return;
+    const Changing changing(this);
+    // Qt names the destination as it stands before the rows leave.
+    beginMoveRows(QModelIndex(), from, from + count - 1, QModelIndex(), to > from ? to + count : to);
+    const QList<SkyglassCameraItem *> moved = m_pins.mid(from, count);
+    m_pins.erase(m_pins.begin() + from, m_pins.begin() + from + count);
+    for (int i = 0; i < count; ++i)
+        m_pins.insert(to + i, moved.at(i));
+    endMoveRows();
 }
 
 SkyglassCameraItem *SkyglassCameraModel::get(int row) const
@@ -214,6 +273,31 @@ bool SkyglassCameraModel::remove(int row, int count)
     qCDebug(lcPins) << "remove:" << count << "rows from row" << row << "are not among the" << m_pins.size()
                     << "rows";
     return false;
+}
+
+SkyglassCameraItem *SkyglassCameraModel::pinToEdit(int row, const char *operation) const
+{
+    SkyglassCameraItem *pin = at(row);
+    if (!pin)
+        qCDebug(lcPins).noquote() << operation << ": no pin in row" << row << "of the" << m_pins.size() << "rows";
+    return pin;
+}
+
+void SkyglassCameraModel::assign(SkyglassCameraItem *pin, const QVariantMap &item)
+{
+    const QHash<int, QByteArray> roles = SkyglassCameraItem::roleNames();
+    QStringList unknown;
+    for (auto entry = item.cbegin(); entry != item.cend(); ++entry) {
+        const int role = roles.key(entry.key().toUtf8(), -1);
+        if (role < 0)
+            unknown << entry.key();
+        else
+            pin->setData(role, entry.value());
+    }
+    // A misspelt key would otherwise leave the pin at 0 degrees or without
+    // its text, silently.
+    if (!unknown.isEmpty())
+        qCWarning(lcPins) << "SkyglassCameraModel: pin" << pin->message() << "ignores the keys" << unknown;
 }
 
 void SkyglassCameraModel::handleItemChange()
