@@ -53,22 +53,28 @@ IconCache::IconCache()
     }
 }
 
-QImage IconCache::icon(const QString &fileName, const QSize &size, Lookup lookup)
+QImage IconCache::icon(const QString &fileName, const QSize &size, Lookup lookup, bool *unusable)
 {
-    if (fileName.size() > LongestFileName)
+    bool unused = false;
+    bool &failed = unusable ? *unusable : unused;
+    failed = fileName.size() > LongestFileName;
+    if (failed)
         return {};
     const Key key { fileName, bounded(size) };
     QMutexLocker locker(&lock);
     noteShown(key);
     Entry *entry = entries.object(key);
-    if (entry && entry->known)
+    if (entry && entry->known) {
+        failed = entry->image.isNull();
         return entry->image;
+    }
     if (lookup == Lookup::ReadNow) {
         locker.unlock();
         const IconFile::Stamp stamp = IconFile::stamp(fileName);
         const QImage image = IconFile::read(fileName, key.size);
         locker.relock();
         store(key, stamp, image);
+        failed = image.isNull();
         return image;
     }
     if (!entry) {

@@ -48,8 +48,10 @@ public:
     static IconCache &instance();
 
     // The icon of `fileName` at `size` pixels (bounded to 1..1024 each way),
-    // or a null image; see Lookup.
-    QImage icon(const QString &fileName, const QSize &size, Lookup lookup = Lookup::Decoded);
+    // or a null image; see Lookup. `unusable`, if given, tells whether the
+    // file was read and gives no icon.
+    QImage icon(const QString &fileName, const QSize &size, Lookup lookup = Lookup::Decoded,
+                bool *unusable = nullptr);
 
 Q_SIGNALS:
     // An icon became known or changed. Emitted from a pool thread: a

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,18 +51,30 @@ bool isResource(const QString &fileName)
     return fileName.startsWith(QLatin1Char(':'));
 }
 
+// What a pin's `source` names: a file: URL a local file, a qrc: URL a Qt
+// resource, anything else a path (":/..." a resource).
+QString localName(const QString &source)
+{
+    if (source.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(source).toLocalFile();
+    if (source.startsWith(QLatin1String("qrc:"), Qt::CaseInsensitive))
+        return QLatin1Char(':') + QUrl(source).path();
+    return source;
+}
+
 } // namespace
 
 namespace IconFile {
 
-Stamp stamp(const QString &fileName)
+Stamp stamp(const QString &source)
 {
-    const QFileInfo file(fileName);
+    const QFileInfo file(localName(source));
     return { file.lastModified(), file.exists() ? file.size() : -1 };
 }
 
-QImage read(const QString &fileName, const QSize &size)
+QImage read(const QString &source, const QSize &size)
 {
+    const QString fileName = localName(source);
     QByteArray bytes = isResource(fileName) ? readResource(fileName) : readRegularFile(fileName);
     if (bytes.isEmpty())
         return {};

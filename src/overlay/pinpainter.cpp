@@ -1,6 +1,7 @@
 #include "pinpainter_p.h"
 
 #include "iconcache_p.h"
+#include "pinwarnings_p.h"
 #include "skyglasscameraitem.h"
 #include "skyglasscameramodel.h"
 
@@ -33,11 +34,15 @@ QString distanceText(float metres)
     return QString::number(wholeMetres) + QStringLiteral(" m");
 }
 
-QColor squareColour(const QString &name)
+QColor squareColour(const QString &pin, const QString &name)
 {
     // One parse: an invalid colour is just what isValidColor() rejects.
     const QColor named(name);
-    return named.isValid() ? named : DefaultSquareColour;
+    if (named.isValid())
+        return named;
+    if (!name.isEmpty())
+        PinWarnings::once(pin, "has no colour named", name);
+    return DefaultSquareColour;
 }
 
 } // namespace
@@ -125,15 +130,18 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
     painter->drawRect(box);
 
     painter->setOpacity(1.0);
-    painter->setBrush(squareColour(pin.infoBox));
+    painter->setBrush(squareColour(pin.message, pin.infoBox));
     painter->drawRect(square);
 
     if (!pin.source.isEmpty()) {
         // Read at the size of the square on the device, so the icon is drawn unscaled.
         const QSize pixels = painter->deviceTransform().mapRect(QRectF(square)).size().toSize();
-        const QImage icon = IconCache::instance().icon(pin.source, pixels, icons);
+        bool unusable = false;
+        const QImage icon = IconCache::instance().icon(pin.source, pixels, icons, &unusable);
         if (!icon.isNull())
             painter->drawImage(square, icon);
+        else if (unusable)
+            PinWarnings::once(pin.message, "has an icon that cannot be read:", pin.source);
     }
 
     painter->setPen(Qt::white);
