@@ -151,9 +151,10 @@ SkyglassCameraItem *SkyglassCameraModel::takeRow(int row)
 {
     if (row < 0 || row >= m_pins.size())
         return nullptr;
-    SkyglassCameraItem *pin = at(row);
     const Changing changing(this);
     beginRemoveRows(QModelIndex(), row, row);
+    // Null if a handler has just destroyed it.
+    SkyglassCameraItem *pin = at(row);
     m_pins.removeAt(row);
     endRemoveRows();
     return pin;

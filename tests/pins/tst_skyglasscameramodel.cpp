@@ -367,6 +367,7 @@ void TestSkyglassCameraModel::pinDestroyedWhileTheRowsChange_data()
     QTest::newRow("remove: the removed pin") << "remove" << 1 << QStringList{"pin 0", "pin 2"};
     QTest::newRow("remove: another pin") << "remove" << 2 << QStringList{"pin 0"};
     QTest::newRow("take: another pin") << "take" << 0 << QStringList{"pin 2"};
+    QTest::newRow("take: the taken pin") << "take" << 1 << QStringList{"pin 0", "pin 2"};
     QTest::newRow("clear") << "clear" << 1 << QStringList();
     QTest::newRow("append: another pin") << "append" << 0 << QStringList{"pin 1", "pin 2", "added"};
 }
@@ -388,7 +389,7 @@ void TestSkyglassCameraModel::pinDestroyedWhileTheRowsChange()
         QVERIFY(model->removeRow(1));
     } else if (change == QLatin1String("take")) {
         taken.reset(model->takeRow(1));
-        QCOMPARE(taken.get(), pins.at(1).data());
+        QCOMPARE(taken.get(), pins.at(1).data()); // null once destroyed
     } else if (change == QLatin1String("clear")) {
         model->clear();
     } else {
