@@ -15,17 +15,14 @@ namespace CompositeFile {
 SKYGLASS_EXPORT QString folder();
 
 // "skyglass-yyyyMMddhhmmss.jpg" in `folder`, with "-2", "-3", ... before the
-// extension while a file of that name exists: no picture replaces another.
+// extension while a file of that name exists.
 SKYGLASS_EXPORT QString nextFileName(const QString &folder, const QDateTime &time);
 
-// Writes the whole JPEG or nothing: a failed write leaves no partial file,
-// and `error` tells why.
-SKYGLASS_EXPORT bool write(const QImage &picture, const QString &fileName, QString *error);
-
-// Names the picture after the current time with nextFileName() and writes
-// it, one picture of the process at a time, so that pictures finished at once
-// on different threads never take the same name. Returns the name, also when
-// nothing was written (then `error` tells why).
+// Writes the picture as a JPEG into `folder`, named after the current time
+// as nextFileName() names it. The name is claimed on the file system when
+// the file is complete, so no picture ever replaces another, whoever else
+// writes into the folder, and a failed write leaves no file. Returns the
+// name, also when nothing was written (then `error` tells why).
 SKYGLASS_EXPORT QString writeNext(const QImage &picture, const QString &folder, QString *error);
 
 } // namespace CompositeFile

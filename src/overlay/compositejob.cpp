@@ -67,8 +67,10 @@ CompositeJob::Result CompositeJob::run() const
             picture.convertTo(QImage::Format_RGB32);
         QPainter painter(&picture);
         painter.setTransform(itemToPicture(viewfinder, picture.size()));
-        // Icons not read yet are read here, off the GUI thread.
-        PinPainter::draw(&painter, pins, IconCache::Wait::Yes);
+        // A file system that hangs must not hold the picture, nor the item
+        // whose destruction waits for it: an icon not decoded at this size
+        // is drawn as decoded for the viewfinder, or not at all.
+        PinPainter::draw(&painter, pins, IconCache::Lookup::AnySize);
     }
     // The name of a picture that could not be read is only reported.
     result.fileName = picture.isNull() ? CompositeFile::nextFileName(folder, QDateTime::currentDateTime())

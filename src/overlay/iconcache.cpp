@@ -1,14 +1,18 @@
 #include "iconcache_p.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 namespace {
 
 constexpr int BudgetKilobytes = 32 * 1024;
-constexpr qint64 RecheckMs = 1000;
+constexpr int RecheckMs = 1000;
 constexpr int LargestDrawnSize = 1024;
 // Reads mostly wait for the disk; two keep a slow one from holding up the rest.
 constexpr int ReadingThreads = 2;
+// No file system opens a longer name (PATH_MAX), and a name from a data feed
+// may be of any length: such a name gives no icon and is not kept.
+constexpr int LongestFileName = 4096;
 
 QSize bounded(const QSize &size)
 {
@@ -24,45 +28,61 @@ int costOf(const QString &fileName, const QImage &image)
 
 } // namespace
 
+std::atomic<bool> IconCache::closing{false};
+
 IconCache &IconCache::instance()
 {
-    static IconCache cache;
-    return cache;
+    // Never destroyed: destroying the pool would wait for reads in progress.
+    static IconCache *cache = new IconCache;
+    return *cache;
 }
 
 IconCache::IconCache()
     : entries(BudgetKilobytes)
+    , recheck(this)
 {
-    clock.start();
     pool.setMaxThreadCount(ReadingThreads);
+    recheck.setSingleShot(true);
+    recheck.setInterval(RecheckMs);
+    connect(&recheck, &QTimer::timeout, this, &IconCache::recheckShown);
+    // The first paint may come from a render thread, whose event loop is
+    // not the place for the recheck timer.
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        moveToThread(application->thread());
+        qAddPostRoutine([] { closing = true; });
+    }
 }
 
-IconCache::~IconCache() = default;
-
-QImage IconCache::icon(const QString &fileName, const QSize &size, Wait wait)
+QImage IconCache::icon(const QString &fileName, const QSize &size, Lookup lookup, bool *unusable)
 {
+    bool unused = false;
+    bool &failed = unusable ? *unusable : unused;
+    failed = fileName.size() > LongestFileName;
+    if (failed)
+        return {};
     const Key key { fileName, bounded(size) };
     QMutexLocker locker(&lock);
+    noteShown(key);
     Entry *entry = entries.object(key);
     if (entry && entry->known) {
-        if (!entry->loading && clock.elapsed() - entry->checkedMs >= RecheckMs)
-            startRefresh(key, entry);
+        failed = entry->image.isNull();
         return entry->image;
     }
-    if (wait == Wait::Yes) {
+    if (lookup == Lookup::ReadNow) {
         locker.unlock();
         const IconFile::Stamp stamp = IconFile::stamp(fileName);
         const QImage image = IconFile::read(fileName, key.size);
         locker.relock();
         store(key, stamp, image);
+        failed = image.isNull();
         return image;
     }
     if (!entry) {
         entry = new Entry;
-        entries.insert(key, entry, costOf(fileName, entry->image));
         startRefresh(key, entry);
+        entries.insert(key, entry, costOf(fileName, entry->image));
     }
-    return {};
+    return lookup == Lookup::AnySize ? decodedAtAnySize(fileName) : QImage();
 }
 
 void IconCache::startRefresh(const Key &key, Entry *entry)
@@ -73,18 +93,53 @@ void IconCache::startRefresh(const Key &key, Entry *entry)
     pool.start([this, key, previous] { refresh(key, previous); });
 }
 
+QImage IconCache::decodedAtAnySize(const QString &fileName) const
+{
+    QImage largest;
+    const QList<Key> keys = entries.keys();
+    for (const Key &key : keys) {
+        const Entry *entry = entries.object(key);
+        if (key.fileName == fileName && entry->image.width() > largest.width())
+            largest = entry->image;
+    }
+    return largest;
+}
+
+void IconCache::noteShown(const Key &key)
+{
+    shown.insert(key);
+    if (recheckArmed)
+        return;
+    recheckArmed = true;
+    QMetaObject::invokeMethod(&recheck, QOverload<>::of(&QTimer::start), Qt::QueuedConnection);
+}
+
+void IconCache::recheckShown()
+{
+    const QMutexLocker locker(&lock);
+    recheckArmed = false;
+    for (const Key &key : qAsConst(shown)) {
+        Entry *entry = entries.object(key);
+        if (entry && entry->known && !entry->loading)
+            startRefresh(key, entry);
+    }
+    shown.clear();
+}
+
 void IconCache::refresh(const Key &key, const std::optional<IconFile::Stamp> &previous)
 {
     const IconFile::Stamp stamp = IconFile::stamp(key.fileName);
+    if (closing)
+        return;
     if (previous && *previous == stamp) {
         const QMutexLocker locker(&lock);
-        if (Entry *entry = entries.object(key)) {
-            entry->checkedMs = clock.elapsed();
+        if (Entry *entry = entries.object(key))
             entry->loading = false;
-        }
         return;
     }
     const QImage image = IconFile::read(key.fileName, key.size);
+    if (closing)
+        return;
     bool changed = false;
     {
         const QMutexLocker locker(&lock);
@@ -98,6 +153,6 @@ bool IconCache::store(const Key &key, const IconFile::Stamp &stamp, const QImage
 {
     const Entry *old = entries.object(key);
     const bool changed = !old || !old->known || old->image != image;
-    entries.insert(key, new Entry { image, stamp, clock.elapsed(), true, false }, costOf(key.fileName, image));
+    entries.insert(key, new Entry { image, stamp, true, false }, costOf(key.fileName, image));
     return changed;
 }

@@ -4,14 +4,16 @@
 #include "iconfile_p.h"
 
 #include <QCache>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 
+#include <atomic>
 #include <optional>
 
 /*
@@ -19,29 +21,37 @@
  * drawn at. A paint never touches the file system: icon() answers what is
  * decoded, and an icon not known yet is read on a thread pool of its own
  * (a hung file system holds its threads, never the application's), after
- * which iconReady() is emitted from that pool's thread. A decoded icon is
- * looked at again (time stamp and size) at most once a second, off the paint
- * path too, so an icon that appears, changes or goes away shows within about
- * a second; one that cannot be used is remembered as a null image.
+ * which iconReady() is emitted from that pool's thread. The icons drawn
+ * during a second are looked at again (time stamp and size) a second later,
+ * off the paint path too, without waiting for a paint, so an icon that
+ * appears, changes or goes away shows within about a second; one that cannot
+ * be used is remembered as a null image.
  *
  * Icons are kept scaled, so the 32 MB budget holds thousands of them and a
  * large file is decoded once. Paint may run on several render threads at
  * once (one per window), hence the lock.
+ *
+ * The cache lives as long as the process and is never destroyed: a read held
+ * by a hung file system must not hold up the process's exit.
  */
 class IconCache : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Wait { No, Yes };
+    enum class Lookup {
+        Decoded,     // at this size, or nothing until it is read
+        AnySize,     // at this size, else at any size already decoded
+        ReadNow,     // at this size, read in the calling thread if need be
+    };
 
     static IconCache &instance();
-    ~IconCache() override;
 
     // The icon of `fileName` at `size` pixels (bounded to 1..1024 each way),
-    // or a null image while it is being read; with Wait::Yes an icon not
-    // read yet is read in the calling thread.
-    QImage icon(const QString &fileName, const QSize &size, Wait wait = Wait::No);
+    // or a null image; see Lookup. `unusable`, if given, tells whether the
+    // file was read and gives no icon.
+    QImage icon(const QString &fileName, const QSize &size, Lookup lookup = Lookup::Decoded,
+                bool *unusable = nullptr);
 
 Q_SIGNALS:
     // An icon became known or changed. Emitted from a pool thread: a
@@ -62,23 +72,32 @@ private:
     struct Entry {
         QImage image;
         IconFile::Stamp stamp;
-        qint64 checkedMs = 0;
         bool known = false;   // read at least once
         bool loading = false; // a refresh is under way
     };
 
     IconCache();
+    ~IconCache() override = default;
+    // Call with the lock held.
     void startRefresh(const Key &key, Entry *entry);
+    QImage decodedAtAnySize(const QString &fileName) const;
+    void noteShown(const Key &key);
+    // Rechecks the icons drawn since the last recheck; on the cache's thread.
+    void recheckShown();
     // Reads the icon unless its file kept `previous`; runs on the pool.
     void refresh(const Key &key, const std::optional<IconFile::Stamp> &previous);
     // Returns whether the icon is new or changed; call with the lock held.
     bool store(const Key &key, const IconFile::Stamp &stamp, const QImage &image);
 
     QMutex lock;
-    QElapsedTimer clock;
     QCache<Key, Entry> entries;
-    // Last, so that it is destroyed first: its destructor waits for the reads.
+    QSet<Key> shown;
+    bool recheckArmed = false;
+    QTimer recheck;
     QThreadPool pool;
+    // Set once the application is gone: a read that returns after that
+    // decodes nothing and tells no one.
+    static std::atomic<bool> closing;
 };
 
 #endif

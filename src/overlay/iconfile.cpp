@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QUrl>
 
 namespace {
 
@@ -12,18 +13,30 @@ constexpr qint64 LargestFile = 16 * 1024 * 1024;
 // An absurd header must not cost a huge decode.
 constexpr int LargestIcon = 4096;
 
+// What a pin's `source` names: a file: URL a local file, a qrc: URL a Qt
+// resource, anything else a path (":/..." a resource).
+QString localName(const QString &source)
+{
+    if (source.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(source).toLocalFile();
+    if (source.startsWith(QLatin1String("qrc:"), Qt::CaseInsensitive))
+        return QLatin1Char(':') + QUrl(source).path();
+    return source;
+}
+
 } // namespace
 
 namespace IconFile {
 
-Stamp stamp(const QString &fileName)
+Stamp stamp(const QString &source)
 {
-    const QFileInfo file(fileName);
+    const QFileInfo file(localName(source));
     return { file.lastModified(), file.exists() ? file.size() : -1 };
 }
 
-QImage read(const QString &fileName, const QSize &size)
+QImage read(const QString &source, const QSize &size)
 {
+    const QString fileName = localName(source);
     QByteArray bytes;
     if (!RegularFile::read(fileName, LargestFile, &bytes) || bytes.isEmpty())
         return {};

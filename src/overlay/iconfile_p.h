@@ -11,7 +11,8 @@
  * point anywhere: only a regular file is read, opened without blocking (a
  * FIFO without a writer, a device or a folder gives no icon), of at most
  * 16 MB, whose picture is at most 4096 x 4096 pixels by its header; a Qt
- * resource (":/...") is read as it is, since it lives in memory. Either
+ * resource (":/...") is read as it is, since it lives in memory. A name is
+ * a path or a URL: "file:" for a local file, "qrc:" for a resource. Either
  * call may block on a slow file system, so neither runs on the paint path.
  */
 namespace IconFile {
@@ -25,11 +26,11 @@ struct Stamp {
     bool operator!=(const Stamp &other) const { return !(*this == other); }
 };
 
-Stamp stamp(const QString &fileName);
+Stamp stamp(const QString &source);
 
 // The icon scaled to `size` pixels, premultiplied for drawing; a null image
 // when the file cannot be used.
-QImage read(const QString &fileName, const QSize &size);
+QImage read(const QString &source, const QSize &size);
 
 } // namespace IconFile
 

@@ -1,6 +1,7 @@
 #include "pinpainter_p.h"
 
 #include "iconcache_p.h"
+#include "pinwarnings_p.h"
 #include "skyglasscameraitem.h"
 #include "skyglasscameramodel.h"
 
@@ -33,11 +34,15 @@ QString distanceText(float metres)
     return QString::number(wholeMetres) + QStringLiteral(" m");
 }
 
-QColor squareColour(const QString &name)
+QColor squareColour(const QString &pin, const QString &name)
 {
     // A name QColor cannot read gives the default square, not a black one.
     const QColor named(name);
-    return named.isValid() ? named : DefaultSquareColour;
+    if (named.isValid())
+        return named;
+    if (!name.isEmpty())
+        PinWarnings::once(pin, "has no colour named", name);
+    return DefaultSquareColour;
 }
 
 } // namespace
@@ -53,7 +58,7 @@ PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distan
 
 void PinPainter::setWaitForIcons(bool wait)
 {
-    iconWait = wait ? IconCache::Wait::Yes : IconCache::Wait::No;
+    icons = wait ? IconCache::Lookup::ReadNow : IconCache::Lookup::Decoded;
 }
 
 PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
@@ -74,17 +79,17 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
 
 int PinPainter::draw(QPainter *painter, const SkyglassCameraModel *model) const
 {
-    return draw(painter, plan(model), iconWait);
+    return draw(painter, plan(model), icons);
 }
 
-int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Wait iconWait)
+int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Lookup icons)
 {
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (!pass.hasModel)
         return 0;
     painter->setFont(QFont(QStringLiteral("Arial"), 5));
     for (const Box &box : pass.boxes)
-        drawBox(painter, box, iconWait);
+        drawBox(painter, box, icons);
     return pass.boxes.size();
 }
 
@@ -112,7 +117,7 @@ QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &mo
     return seen;
 }
 
-void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Wait iconWait)
+void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup icons)
 {
     const int x = pin.place.centre.x();
     const int rowLine = pin.place.centre.y();
@@ -125,15 +130,18 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Wait icon
     painter->drawRect(box);
 
     painter->setOpacity(1.0);
-    painter->setBrush(squareColour(pin.infoBox));
+    painter->setBrush(squareColour(pin.message, pin.infoBox));
     painter->drawRect(square);
 
     if (!pin.source.isEmpty()) {
         // Read at the size of the square on the device, so the icon is drawn unscaled.
         const QSize pixels = painter->deviceTransform().mapRect(QRectF(square)).size().toSize();
-        const QImage icon = IconCache::instance().icon(pin.source, pixels, iconWait);
+        bool unusable = false;
+        const QImage icon = IconCache::instance().icon(pin.source, pixels, icons, &unusable);
         if (!icon.isNull())
             painter->drawImage(square, icon);
+        else if (unusable)
+            PinWarnings::once(pin.message, "has an icon that cannot be read:", pin.source);
     }
 
     painter->setPen(Qt::white);

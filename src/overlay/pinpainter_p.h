@@ -45,20 +45,20 @@ public:
     // Returns how many pins it drew. Draws nothing without a model, but still
     // turns antialiasing on.
     int draw(QPainter *painter, const SkyglassCameraModel *model) const;
-    static int draw(QPainter *painter, const Pass &pass, IconCache::Wait iconWait);
+    static int draw(QPainter *painter, const Pass &pass, IconCache::Lookup icons);
     // An icon not read yet is drawn once it is (IconCache::iconReady()), or,
     // when waiting, read during the pass. False by default, for paint.
     void setWaitForIcons(bool wait);
 
 private:
     QVector<PinLayout::Sighting> sightings(const SkyglassCameraModel &model) const;
-    static void drawBox(QPainter *painter, const Box &box, IconCache::Wait iconWait);
+    static void drawBox(QPainter *painter, const Box &box, IconCache::Lookup icons);
     bool isWithinLimit(float distance) const;
 
     QGeoCoordinate observer;
     float heading;
     int distanceLimit;
-    IconCache::Wait iconWait = IconCache::Wait::No;
+    IconCache::Lookup icons = IconCache::Lookup::Decoded;
     PinLayout layout;
 };
 

@@ -109,6 +109,37 @@ QVariant SkyglassCameraItem::data(int role) const
     }
 }
 
+bool SkyglassCameraItem::setData(int role, const QVariant &value)
+{
+    bool isNumber = false;
+    const float number = value.toFloat(&isNumber);
+    const bool isText = value.canConvert<QString>();
+    switch (role) {
+    case MessageRole:
+        if (isText)
+            setMessage(value.toString());
+        return isText;
+    case LatitudeRole:
+        if (isNumber)
+            setLatitude(number);
+        return isNumber;
+    case LongitudeRole:
+        if (isNumber)
+            setLongitude(number);
+        return isNumber;
+    case InfoBoxRole:
+        if (isText)
+            setInfoBox(value.toString());
+        return isText;
+    case SourceRole:
+        if (isText)
+            setSource(value.toString());
+        return isText;
+    default:
+        return false;
+    }
+}
+
 QHash<int, QByteArray> SkyglassCameraItem::roleNames()
 {
     return {

@@ -74,6 +74,9 @@ public:
     RelativePosition relativePosition(const QGeoCoordinate &observer, float heading) const;
 
     QVariant data(int role) const;
+    // Sets the value of `role` if `value` converts to its type (a number,
+    // a text); false otherwise, or for a role the pin does not have.
+    bool setData(int role, const QVariant &value);
     static QHash<int, QByteArray> roleNames();
 
 Q_SIGNALS:

@@ -6,8 +6,31 @@
 
 #include <QQmlEngine>
 #include <QSet>
+#include <QStringList>
 
 #include <utility>
+
+// Marks a change of the rows from before its announcement to after its end:
+// a pin destroyed by a handler meanwhile cannot leave its rows at once, as
+// changes must not nest, so its rows leave once the outermost one is over.
+class SkyglassCameraModel::Changing
+{
+public:
+    explicit Changing(SkyglassCameraModel *model)
+        : model(model)
+    {
+        ++model->m_changing;
+    }
+    ~Changing()
+    {
+        if (--model->m_changing == 0)
+            model->removeVanished();
+    }
+    Q_DISABLE_COPY(Changing)
+
+private:
+    SkyglassCameraModel *model;
+};
 
 SkyglassCameraModel::SkyglassCameraModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -38,6 +61,21 @@ QVariant SkyglassCameraModel::data(const QModelIndex &index, int role) const
     return pin ? pin->data(role) : QVariant();
 }
 
+bool SkyglassCameraModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.model() != this || index.parent().isValid())
+        return false;
+    SkyglassCameraItem *pin = at(index.row());
+    // The pin announces the change, which becomes the row's.
+    return pin && pin->setData(role, value);
+}
+
+Qt::ItemFlags SkyglassCameraModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsEditable : flags;
+}
+
 QHash<int, QByteArray> SkyglassCameraModel::roleNames() const
 {
     return SkyglassCameraItem::roleNames();
@@ -50,6 +88,7 @@ bool SkyglassCameraModel::removeRows(int row, int count, const QModelIndex &)
         return false;
     if (count <= 0)
         return true;
+    const Changing changing(this);
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     const QList<SkyglassCameraItem *> removed = m_pins.mid(row, count);
     m_pins.erase(m_pins.begin() + row, m_pins.begin() + row + count);
@@ -60,12 +99,14 @@ bool SkyglassCameraModel::removeRows(int row, int count, const QModelIndex &)
 
 SkyglassCameraItem *SkyglassCameraModel::at(int row) const
 {
-    return m_pins.value(row);
+    SkyglassCameraItem *pin = m_pins.value(row);
+    return m_vanished.contains(pin) ? nullptr : pin;
 }
 
 SkyglassCameraItem *SkyglassCameraModel::find(const QString &id) const
 {
-    for (SkyglassCameraItem *pin : m_pins) {
+    for (int row = 0; row < m_pins.size(); ++row) {
+        SkyglassCameraItem *pin = at(row);
         if (pin && pin->id() == id)
             return pin;
     }
@@ -87,6 +128,7 @@ void SkyglassCameraModel::appendRows(const QList<SkyglassCameraItem *> &items)
 {
     if (items.isEmpty())
         return;
+    const Changing changing(this);
     beginInsertRows(QModelIndex(), m_pins.size(), m_pins.size() + items.size() - 1);
     for (SkyglassCameraItem *item : items) {
         follow(item);
@@ -99,6 +141,7 @@ void SkyglassCameraModel::insertRow(int row, SkyglassCameraItem *item)
 {
     if (row < 0 || row > m_pins.size())
         row = m_pins.size();
+    const Changing changing(this);
     beginInsertRows(QModelIndex(), row, row);
     follow(item);
     m_pins.insert(row, item);
@@ -109,14 +152,18 @@ SkyglassCameraItem *SkyglassCameraModel::takeRow(int row)
 {
     if (row < 0 || row >= m_pins.size())
         return nullptr;
+    const Changing changing(this);
     beginRemoveRows(QModelIndex(), row, row);
-    SkyglassCameraItem *pin = m_pins.takeAt(row);
+    // Null if a handler has just destroyed it.
+    SkyglassCameraItem *pin = at(row);
+    m_pins.removeAt(row);
     endRemoveRows();
     return pin;
 }
 
 void SkyglassCameraModel::clear()
 {
+    const Changing changing(this);
     beginResetModel();
     deleteUnlisted(std::exchange(m_pins, {}));
     endResetModel();
@@ -131,6 +178,7 @@ QQmlListProperty<SkyglassCameraItem> SkyglassCameraModel::pins()
 void SkyglassCameraModel::appendDeclared(QQmlListProperty<SkyglassCameraItem> *list, SkyglassCameraItem *pin)
 {
     auto *model = static_cast<SkyglassCameraModel *>(list->object);
+    model->follow(pin);
     model->m_pins.append(pin);
     Q_EMIT model->countChanged();
 }
@@ -158,13 +206,56 @@ void SkyglassCameraModel::append(const QVariantMap &item)
         qCDebug(lcPins) << "list empty";
         return;
     }
+    insert(m_pins.size(), item);
+}
+
+void SkyglassCameraModel::insert(int row, const QVariantMap &item)
+{
+    if (row < 0 || row > m_pins.size()) {
+        qCDebug(lcPins) << "insert: row" << row << "is not within 0 to" << m_pins.size();
+        return;
+    }
     auto *pin = new SkyglassCameraItem;
-    pin->setLatitude(item.value(QStringLiteral("latitude")).toFloat());
-    pin->setLongitude(item.value(QStringLiteral("longitude")).toFloat());
-    pin->setMessage(item.value(QStringLiteral("message")).toString());
-    pin->setInfoBox(item.value(QStringLiteral("infoBox")).toString());
-    pin->setSource(item.value(QStringLiteral("source")).toString());
-    appendRow(pin);
+    assign(pin, item);
+    insertRow(row, pin);
+}
+
+void SkyglassCameraModel::set(int row, const QVariantMap &item)
+{
+    if (row == m_pins.size()) {
+        insert(row, item);
+        return;
+    }
+    if (SkyglassCameraItem *pin = pinToEdit(row, "set"))
+        assign(pin, item);
+}
+
+void SkyglassCameraModel::setProperty(int row, const QString &role, const QVariant &value)
+{
+    SkyglassCameraItem *pin = pinToEdit(row, "setProperty");
+    if (pin && !pin->setData(roleNames().key(role.toUtf8(), -1), value))
+        qCDebug(lcPins) << "setProperty: a pin has no" << role << "that could be" << value;
+}
+
+void SkyglassCameraModel::move(int from, int to, int count)
+{
+    const int rows = m_pins.size();
+    // Written so that no count from QML can overflow.
+    if (count < 0 || from < 0 || to < 0 || count > rows - from || count > rows - to) {
+        qCDebug(lcPins) << "move:" << count << "rows from row" << from << "to row" << to << "are not among the"
+                        << rows << "rows";
+        return;
+    }
+    if (count == 0 || from == to)
+        return;
+    const Changing changing(this);
+    // Qt names the destination as it stands before the rows leave.
+    beginMoveRows(QModelIndex(), from, from + count - 1, QModelIndex(), to > from ? to + count : to);
+    const QList<SkyglassCameraItem *> moved = m_pins.mid(from, count);
+    m_pins.erase(m_pins.begin() + from, m_pins.begin() + from + count);
+    for (int i = 0; i < count; ++i)
+        m_pins.insert(to + i, moved.at(i));
+    endMoveRows();
 }
 
 SkyglassCameraItem *SkyglassCameraModel::get(int row) const
@@ -212,6 +303,31 @@ QString SkyglassCameraModel::errorString() const
     return m_source ? m_source->errorString() : QString();
 }
 
+SkyglassCameraItem *SkyglassCameraModel::pinToEdit(int row, const char *operation) const
+{
+    SkyglassCameraItem *pin = at(row);
+    if (!pin)
+        qCDebug(lcPins).noquote() << operation << ": no pin in row" << row << "of the" << m_pins.size() << "rows";
+    return pin;
+}
+
+void SkyglassCameraModel::assign(SkyglassCameraItem *pin, const QVariantMap &item)
+{
+    const QHash<int, QByteArray> roles = SkyglassCameraItem::roleNames();
+    QStringList unknown;
+    for (auto entry = item.cbegin(); entry != item.cend(); ++entry) {
+        const int role = roles.key(entry.key().toUtf8(), -1);
+        if (role < 0)
+            unknown << entry.key();
+        else
+            pin->setData(role, entry.value());
+    }
+    // A misspelt key would otherwise leave the pin at 0 degrees or without
+    // its text, silently.
+    if (!unknown.isEmpty())
+        qCWarning(lcPins) << "SkyglassCameraModel: pin" << pin->message() << "ignores the keys" << unknown;
+}
+
 void SkyglassCameraModel::handleItemChange()
 {
     const QModelIndex index = indexFromItem(qobject_cast<SkyglassCameraItem *>(sender()));
@@ -222,8 +338,12 @@ void SkyglassCameraModel::handleItemChange()
 void SkyglassCameraModel::deleteUnlisted(const QList<SkyglassCameraItem *> &pins)
 {
     // The same pin may sit in several rows: delete it once, and only when
-    // no row shows it any more.
-    QSet<SkyglassCameraItem *> unlisted(pins.cbegin(), pins.cend());
+    // no row shows it any more; one already destroyed is not deleted again.
+    QSet<SkyglassCameraItem *> unlisted;
+    for (SkyglassCameraItem *pin : pins) {
+        if (!m_vanished.contains(pin))
+            unlisted.insert(pin);
+    }
     for (SkyglassCameraItem *pin : qAsConst(m_pins))
         unlisted.remove(pin);
     qDeleteAll(unlisted);
@@ -231,6 +351,51 @@ void SkyglassCameraModel::deleteUnlisted(const QList<SkyglassCameraItem *> &pins
 
 void SkyglassCameraModel::follow(SkyglassCameraItem *item)
 {
-    if (item)
-        connect(item, &SkyglassCameraItem::dataChanged, this, &SkyglassCameraModel::handleItemChange);
+    if (!item)
+        return;
+    connect(item, &SkyglassCameraItem::dataChanged, this, &SkyglassCameraModel::handleItemChange);
+    connect(item, &QObject::destroyed, this, &SkyglassCameraModel::forget, Qt::UniqueConnection);
+}
+
+// `pin` is being destroyed, no longer a pin: only its address is compared.
+void SkyglassCameraModel::forget(QObject *pin)
+{
+    if (rowOf(pin) < 0)
+        return;
+    if (m_changing > 0) {
+        m_vanished.insert(pin);
+        return;
+    }
+    const Changing changing(this);
+    removeListed(pin);
+}
+
+void SkyglassCameraModel::removeListed(const QObject *pin)
+{
+    for (int row = rowOf(pin); row >= 0; row = rowOf(pin, row)) {
+        beginRemoveRows(QModelIndex(), row, row);
+        m_pins.removeAt(row);
+        endRemoveRows();
+    }
+}
+
+int SkyglassCameraModel::rowOf(const QObject *pin, int from) const
+{
+    for (int row = from; row < m_pins.size(); ++row) {
+        if (static_cast<const QObject *>(m_pins.at(row)) == pin)
+            return row;
+    }
+    return -1;
+}
+
+void SkyglassCameraModel::removeVanished()
+{
+    // Each removal is a change of its own, during which more may vanish.
+    while (!m_vanished.isEmpty()) {
+        const QObject *pin = *m_vanished.cbegin();
+        ++m_changing;
+        removeListed(pin);
+        --m_changing;
+        m_vanished.remove(pin);
+    }
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QQmlListProperty>
 #include <QUrl>
+#include <QSet>
 #include <QVariantMap>
 
 class GeoJsonSource;
@@ -17,11 +18,17 @@ class SkyglassCameraItem;
  * pins: removing a row deletes its pin, takeRow() hands it to the caller.
  *
  * QML fills it with append() or by declaring pins inside `pins`, reads it
- * with `count` and get(), and edits it with remove() and clear(). The `pins`
- * list works on the list directly: pins declared there announce no insertion
- * and their dataChanged() is not followed, which suits pins that a document
- * declares before any view looks at the model (`count` follows them all the
- * same).
+ * with `count` and get(), and edits it as QML's ListModel is edited: with
+ * insert(), set(), setProperty(), move(), remove() and clear(), or through a
+ * view's delegate (`model.message = ...`), each announced with the list
+ * model's signals. The `pins` list works on the list directly: pins declared
+ * there announce no insertion, which suits pins that a document declares
+ * before any view looks at the model (`count` follows them all the same); a
+ * change of such a pin is announced like that of any other.
+ *
+ * A pin destroyed while the model lists it leaves its rows, announced as a
+ * removal; one destroyed while the rows are changing (by a handler of the
+ * model's own signals) reads as no pin until that change is over.
  *
  * `source` adds the Point features of a GeoJSON FeatureCollection, read
  * away from the GUI thread from a local file or a Qt resource (a regular
@@ -52,6 +59,9 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // Any of the five roles, with a value that converts to its type.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QHash<int, QByteArray> roleNames() const override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
@@ -75,6 +85,15 @@ public:
     // Adds one pin from the keys "latitude", "longitude", "message", "infoBox"
     // and "source"; missing keys and values that are no numbers read as 0 or "".
     Q_INVOKABLE void append(const QVariantMap &item);
+    // The same at `row`, 0 to count.
+    Q_INVOKABLE void insert(int row, const QVariantMap &item);
+    // Changes the values the map names of the pin in `row`; at `count`, appends.
+    Q_INVOKABLE void set(int row, const QVariantMap &item);
+    // Changes one value, by its role name, of the pin in `row`.
+    Q_INVOKABLE void setProperty(int row, const QString &role, const QVariant &value);
+    using QObject::setProperty;
+    // Moves `count` rows from `from` on so that the first is at `to`.
+    Q_INVOKABLE void move(int from, int to, int count = 1);
     // The pin in `row` for QML, which must not take it over; null outside the rows.
     Q_INVOKABLE SkyglassCameraItem *get(int row) const;
     // Removes and deletes `count` pins from `row` on; false, with nothing
@@ -94,9 +113,19 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void handleItemChange();
+    void forget(QObject *pin);
 
 private:
+    class Changing;
+
     void follow(SkyglassCameraItem *item);
+    // Sets what `item` names; the pin is warned about for keys it has not.
+    static void assign(SkyglassCameraItem *pin, const QVariantMap &item);
+    // The pin in `row`, or null with a diagnostic naming `operation`.
+    SkyglassCameraItem *pinToEdit(int row, const char *operation) const;
+    void removeListed(const QObject *pin);
+    int rowOf(const QObject *pin, int from = 0) const;
+    void removeVanished();
     void deleteUnlisted(const QList<SkyglassCameraItem *> &pins);
     static void appendDeclared(QQmlListProperty<SkyglassCameraItem> *list, SkyglassCameraItem *pin);
     static int countDeclared(QQmlListProperty<SkyglassCameraItem> *list);
@@ -106,6 +135,10 @@ private:
     QList<SkyglassCameraItem *> m_pins;
     // Made with the first source.
     GeoJsonSource *m_source = nullptr;
+    // Pins destroyed while a change of the rows was under way; their rows
+    // stay until it is over, as no pin.
+    QSet<const QObject *> m_vanished;
+    int m_changing = 0;
 };
 
 #endif

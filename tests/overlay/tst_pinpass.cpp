@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGeoCoordinate>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +129,7 @@ private Q_SLOTS:
     void largeIconsAreKept_data();
     void largeIconsAreKept();
     void iconReplacedOnDisk();
+    void undrawableValuesWarnOncePerPin();
     void nothingWithoutAFix();
     void invalidPinsAreSkipped();
     void destroyedModelCountsAsNone();
@@ -358,7 +362,31 @@ void TestPinPass::icons_data()
     QTest::newRow("a device") << "device" << false;
     QTest::newRow("a picture in a file over 16 MB") << "long" << false;
     QTest::newRow("a Qt resource") << "resource" << true;
+    QTest::newRow("a qrc: URL") << "qrc" << true;
+    QTest::newRow("a file: URL") << "file url" << true;
+    QTest::newRow("a file: URL of a missing file") << "missing url" << false;
+    QTest::newRow("resolved by a document") << "resolved" << true;
 }
+
+namespace {
+
+// A pin declared in a document in `folder`, whose icon is named as a
+// document names a file beside it.
+SkyglassCameraItem *documentPin(const QString &folder, const QString &icon)
+{
+    static const int registered = qmlRegisterType<SkyglassCameraItem>("Pins", 1, 0, "Pin");
+    Q_UNUSED(registered)
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import Pins 1.0\nPin { source: Qt.resolvedUrl(\"%1\") }").arg(icon).toUtf8(),
+                      QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("pins.qml"))));
+    auto *pin = qobject_cast<SkyglassCameraItem *>(component.create());
+    if (pin)
+        QQmlEngine::setObjectOwnership(pin, QQmlEngine::CppOwnership);
+    return pin;
+}
+
+} // namespace
 
 // Each kind first through paint, which never waits for a file, then through
 // drawPins, which reads what it has not read yet; paint then shows the same.
@@ -400,6 +428,14 @@ void TestPinPass::icons()
         fileName = QStringLiteral("/dev/zero");
     } else if (kind == QLatin1String("resource")) {
         fileName = QStringLiteral(":/icons/yellow.png");
+    } else if (kind == QLatin1String("qrc")) {
+        fileName = QStringLiteral("qrc:/icons/yellow.png");
+    } else if (kind.endsWith(QLatin1String("url")) || kind == QLatin1String("resolved")) {
+        if (kind != QLatin1String("missing url")) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(png);
+        }
+        fileName = QUrl::fromLocalFile(fileName).toString();
     } else if (kind == QLatin1String("long")) {
         // A decoder reads the picture and ignores what follows it.
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -408,10 +444,23 @@ void TestPinPass::icons()
     }
     file.close();
 
-    SkyglassCameraItem *pin = pinAt(East, QStringLiteral("blue"));
-    pin->setSource(fileName);
+    SkyglassCameraItem *pin = kind == QLatin1String("resolved")
+        ? documentPin(dir.path(), QFileInfo(file).fileName())
+        : new SkyglassCameraItem;
+    QVERIFY(pin);
+    if (kind == QLatin1String("resolved"))
+        QCOMPARE(pin->source(), fileName);
+    else
+        pin->setSource(fileName);
+    pin->setLatitude(float(East.latitude()));
+    pin->setLongitude(float(East.longitude()));
+    pin->setInfoBox(QStringLiteral("blue"));
     model->appendRow(pin);
     turnTo(90);
+    if (!shown) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+            "^SkyglassCamera: pin \"\" has an icon that cannot be read: \".+\"$")));
+    }
     const auto iconShown = [](const QImage &image) {
         // The icon is stretched over the whole square.
         const bool corners = near(image.pixel(221, rowLine(0) - 1), Qt::yellow)
@@ -505,6 +554,52 @@ void TestPinPass::iconReplacedOnDisk()
     QTRY_VERIFY(near(camera->painted().pixel(245, rowLine(0) + 23), Qt::cyan));
     QVERIFY(QFile::remove(fileName));
     QTRY_VERIFY(near(camera->painted().pixel(245, rowLine(0) + 23), Qt::blue));
+}
+
+namespace {
+
+QStringList pinWarnings;
+QtMessageHandler nextHandler = nullptr;
+
+void notePinWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && qstrcmp(context.category, "skyglass.pins") == 0)
+        pinWarnings << message;
+    nextHandler(type, context, message);
+}
+
+} // namespace
+
+// Each pin with a value that cannot be drawn is told about once, however
+// often it is drawn: two pins sharing a missing icon, one with a colour
+// name that means nothing.
+void TestPinPass::undrawableValuesWarnOncePerPin()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.png"));
+    for (const char *message : {"Lost", "Also lost"}) {
+        SkyglassCameraItem *pin = pinAt(East, QStringLiteral("blue"), QLatin1String(message));
+        pin->setSource(missing);
+        model->appendRow(pin);
+    }
+    model->appendRow(pinAt(East, QStringLiteral("reed"), QStringLiteral("Odd")));
+    model->appendRow(pinAt(East, QStringLiteral("red"), QStringLiteral("Fine")));
+    turnTo(90);
+
+    pinWarnings.clear();
+    nextHandler = qInstallMessageHandler(notePinWarning);
+    for (int pass = 0; pass < 3; ++pass) {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        camera->drawPins(&painter);
+    }
+    camera->painted();
+    qInstallMessageHandler(nextHandler);
+
+    const QString unread = QStringLiteral("SkyglassCamera: pin \"%1\" has an icon that cannot be read: \"%2\"");
+    QCOMPARE(pinWarnings, (QStringList{unread.arg(QStringLiteral("Lost"), missing),
+                                       unread.arg(QStringLiteral("Also lost"), missing),
+                                       QStringLiteral("SkyglassCamera: pin \"Odd\" has no colour named \"reed\"")}));
 }
 
 void TestPinPass::nothingWithoutAFix()

@@ -32,10 +32,19 @@ private Q_SLOTS:
     void takeRowHandsThePinOver();
     void pinChangeRefreshesItsRow();
     void findAndIndex();
-    void declaredPinsBypassTheModel();
+    void declaredPinsAnnounceTheirChanges();
+    void destroyedPinLeavesItsRows_data();
+    void destroyedPinLeavesItsRows();
+    void pinDestroyedWhileTheRowsChange_data();
+    void pinDestroyedWhileTheRowsChange();
     void clearAnnouncesAReset();
     void destructionDeletesEveryPin();
     void pinInTwoRowsIsDeletedOnce();
+    void setDataForEveryRole_data();
+    void setDataForEveryRole();
+    void moveAnnouncesTheRowsMoved_data();
+    void moveAnnouncesTheRowsMoved();
+    void unknownKeysAreWarnedAbout();
     void qmlMethods_data();
     void qmlMethods();
     void qmlGetLeavesThePinToTheModel();
@@ -281,29 +290,114 @@ void TestSkyglassCameraModel::findAndIndex()
     QVERIFY(!model->indexFromItem(&stranger).isValid());
 }
 
-void TestSkyglassCameraModel::declaredPinsBypassTheModel()
+void TestSkyglassCameraModel::declaredPinsAnnounceTheirChanges()
 {
     QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
     // A document appends declared pins through the list property, as here.
     QQmlListProperty<SkyglassCameraItem> pins = model->pins();
-    auto *declared = new SkyglassCameraItem;
-    declared->setParent(model.get());
-    pins.append(&pins, declared);
+    for (int i = 0; i < 2; ++i) {
+        auto *declared = new SkyglassCameraItem;
+        declared->setParent(model.get());
+        pins.append(&pins, declared);
+    }
+    SkyglassCameraItem *declared = model->at(1);
 
-    QCOMPARE(model->rowCount(), 1);
-    QCOMPARE(pins.count(&pins), 1);
-    QCOMPARE(model->at(0), declared);
-    QCOMPARE(pins.at(&pins, 0), declared);
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(pins.count(&pins), 2);
+    QCOMPARE(pins.at(&pins, 1), declared);
     QCOMPARE(inserted.count(), 0);
-    Q_EMIT declared->dataChanged();
-    QCOMPARE(changed.count(), 0);
+    // An edit reaches the views like that of an appended pin.
+    declared->setMessage(QStringLiteral("edited"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model->index(1, 0));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), model->index(1, 0));
 
     // Clearing the list takes the pins out without deleting them.
     const QPointer<SkyglassCameraItem> watched = declared;
     pins.clear(&pins);
     QCOMPARE(model->rowCount(), 0);
     QVERIFY(watched);
+}
+
+void TestSkyglassCameraModel::destroyedPinLeavesItsRows_data()
+{
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("appended") << "appended";
+    QTest::newRow("declared") << "declared";
+    QTest::newRow("in two rows") << "twice";
+}
+
+void TestSkyglassCameraModel::destroyedPinLeavesItsRows()
+{
+    QFETCH(QString, entry);
+
+    const Pins kept = fill(2);
+    auto *pin = new SkyglassCameraItem;
+    pin->setMessage(QStringLiteral("doomed"));
+    if (entry == QLatin1String("declared")) {
+        QQmlListProperty<SkyglassCameraItem> pins = model->pins();
+        pins.append(&pins, pin);
+    } else {
+        model->insertRow(1, pin);
+        if (entry == QLatin1String("twice"))
+            model->appendRow(pin);
+    }
+    const int rows = model->rowCount();
+    const int listed = entry == QLatin1String("twice") ? 2 : 1;
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy counted(model.get(), &SkyglassCameraModel::countChanged);
+
+    delete pin;
+    QCOMPARE(model->rowCount(), rows - listed);
+    QCOMPARE(removed.count(), listed);
+    QCOMPARE(counted.count(), listed);
+    QCOMPARE(messages(), (QStringList{"pin 0", "pin 1"}));
+    QCOMPARE(std::count(kept.cbegin(), kept.cend(), nullptr), qsizetype(0));
+}
+
+void TestSkyglassCameraModel::pinDestroyedWhileTheRowsChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("destroyedRow");
+    QTest::addColumn<QStringList>("left");
+
+    // A view that lets go of its pins as their rows go.
+    QTest::newRow("remove: the removed pin") << "remove" << 1 << QStringList{"pin 0", "pin 2"};
+    QTest::newRow("remove: another pin") << "remove" << 2 << QStringList{"pin 0"};
+    QTest::newRow("take: another pin") << "take" << 0 << QStringList{"pin 2"};
+    QTest::newRow("take: the taken pin") << "take" << 1 << QStringList{"pin 0", "pin 2"};
+    QTest::newRow("clear") << "clear" << 1 << QStringList();
+    QTest::newRow("append: another pin") << "append" << 0 << QStringList{"pin 1", "pin 2", "added"};
+}
+
+void TestSkyglassCameraModel::pinDestroyedWhileTheRowsChange()
+{
+    QFETCH(QString, change);
+    QFETCH(int, destroyedRow);
+    QFETCH(QStringList, left);
+
+    const Pins pins = fill(3);
+    const auto destroy = [&] { delete pins.at(destroyedRow).data(); };
+    connect(model.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this, destroy);
+    connect(model.get(), &QAbstractItemModel::modelAboutToBeReset, this, destroy);
+    connect(model.get(), &QAbstractItemModel::rowsAboutToBeInserted, this, destroy);
+
+    std::unique_ptr<SkyglassCameraItem> taken;
+    if (change == QLatin1String("remove")) {
+        QVERIFY(model->removeRow(1));
+    } else if (change == QLatin1String("take")) {
+        taken.reset(model->takeRow(1));
+        QCOMPARE(taken.get(), pins.at(1).data()); // null once destroyed
+    } else if (change == QLatin1String("clear")) {
+        model->clear();
+    } else {
+        model->append({{QStringLiteral("message"), QStringLiteral("added")}});
+    }
+    model->disconnect(this);
+    QVERIFY(!pins.at(destroyedRow));
+    QCOMPARE(messages(), left);
 }
 
 void TestSkyglassCameraModel::clearAnnouncesAReset()
@@ -348,6 +442,96 @@ void TestSkyglassCameraModel::pinInTwoRowsIsDeletedOnce()
     QVERIFY(!watched);
 }
 
+void TestSkyglassCameraModel::setDataForEveryRole_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("stored"); // invalid: refused, nothing changes
+
+    using Pin = SkyglassCameraItem;
+    QTest::newRow("message") << int(Pin::MessageRole) << QVariant("Tower") << QVariant("Tower");
+    QTest::newRow("latitude") << int(Pin::LatitudeRole) << QVariant(48.5) << QVariant(48.5f);
+    QTest::newRow("latitude as text") << int(Pin::LatitudeRole) << QVariant("12.5") << QVariant(12.5f);
+    QTest::newRow("longitude") << int(Pin::LongitudeRole) << QVariant(-2) << QVariant(-2.0f);
+    QTest::newRow("infoBox") << int(Pin::InfoBoxRole) << QVariant("red") << QVariant("red");
+    QTest::newRow("source") << int(Pin::SourceRole) << QVariant("pin.png") << QVariant("pin.png");
+    QTest::newRow("latitude not a number") << int(Pin::LatitudeRole) << QVariant("north") << QVariant();
+    QTest::newRow("message not a text") << int(Pin::MessageRole) << QVariant(QVariantMap{{"a", 1}}) << QVariant();
+    QTest::newRow("a role pins have not") << int(Qt::DisplayRole) << QVariant("Tower") << QVariant();
+}
+
+void TestSkyglassCameraModel::setDataForEveryRole()
+{
+    QFETCH(int, role);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, stored);
+
+    fill(3);
+    const QModelIndex row1 = model->index(1, 0);
+    QVERIFY(model->flags(row1) & Qt::ItemIsEditable);
+    const QVariant before = model->data(row1, role);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+
+    QCOMPARE(model->setData(row1, value, role), stored.isValid());
+    QCOMPARE(model->data(row1, role), stored.isValid() ? stored : before);
+    QCOMPARE(changed.count(), stored.isValid() ? 1 : 0);
+    if (stored.isValid())
+        QCOMPARE(changed.at(0).at(0).toModelIndex(), row1);
+    QVERIFY(!model->setData(model->index(3, 0), value, role));
+    QVERIFY(!model->setData(QModelIndex(), value, role));
+}
+
+void TestSkyglassCameraModel::moveAnnouncesTheRowsMoved_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("first to last") << 0 << 3 << 1 << QStringList{"pin 1", "pin 2", "pin 3", "pin 0"};
+    QTest::newRow("last to first") << 3 << 0 << 1 << QStringList{"pin 3", "pin 0", "pin 1", "pin 2"};
+    QTest::newRow("two down by one") << 1 << 2 << 2 << QStringList{"pin 0", "pin 3", "pin 1", "pin 2"};
+    QTest::newRow("two up by one") << 2 << 1 << 2 << QStringList{"pin 0", "pin 2", "pin 3", "pin 1"};
+    QTest::newRow("to where they are") << 1 << 1 << 2 << QStringList{"pin 0", "pin 1", "pin 2", "pin 3"};
+    QTest::newRow("none") << 1 << 3 << 0 << QStringList{"pin 0", "pin 1", "pin 2", "pin 3"};
+    QTest::newRow("past the end") << 3 << 1 << 2 << QStringList{"pin 0", "pin 1", "pin 2", "pin 3"};
+    QTest::newRow("to past the end") << 0 << 3 << 2 << QStringList{"pin 0", "pin 1", "pin 2", "pin 3"};
+    QTest::newRow("negative") << -1 << 0 << 1 << QStringList{"pin 0", "pin 1", "pin 2", "pin 3"};
+    QTest::newRow("a count that overflows") << 1 << 0 << std::numeric_limits<int>::max()
+                                            << QStringList{"pin 0", "pin 1", "pin 2", "pin 3"};
+}
+
+void TestSkyglassCameraModel::moveAnnouncesTheRowsMoved()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, count);
+    QFETCH(QStringList, order);
+
+    const Pins pins = fill(4);
+    // Each row followed by a persistent index, as views follow them.
+    QList<QPersistentModelIndex> followed;
+    for (int row = 0; row < 4; ++row)
+        followed << QPersistentModelIndex(model->index(row, 0));
+    QSignalSpy moved(model.get(), &QAbstractItemModel::rowsMoved);
+
+    model->move(from, to, count);
+    QCOMPARE(messages(), order);
+    QCOMPARE(moved.count(), order == QStringList({"pin 0", "pin 1", "pin 2", "pin 3"}) ? 0 : 1);
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(model->at(followed.at(row).row()), pins.at(row).data());
+}
+
+void TestSkyglassCameraModel::unknownKeysAreWarnedAbout()
+{
+    QTest::ignoreMessage(QtWarningMsg,
+                         R"(SkyglassCameraModel: pin "Tower" ignores the keys ("Latitude", "lattitude"))");
+    model->append({{"message", "Tower"}, {"lattitude", 48.5}, {"Latitude", 48.5}});
+    QCOMPARE(model->at(0)->latitude(), 0.f);
+    model->set(0, {{"latitude", 48.5}});
+    QCOMPARE(model->at(0)->latitude(), 48.5f);
+}
+
 void TestSkyglassCameraModel::qmlMethods_data()
 {
     QTest::addColumn<QString>("script");
@@ -367,6 +551,25 @@ void TestSkyglassCameraModel::qmlMethods_data()
     QTest::newRow("remove outside the rows") << "remove(3)" << QVariant(false) << all;
     QTest::newRow("remove a run past the end") << "remove(1, 2147483647)" << QVariant(false) << all;
     QTest::newRow("clear") << "clear(), count" << QVariant(0) << QStringList();
+    QTest::newRow("insert") << "insert(1, { message: 'new' }), count" << QVariant(4)
+                            << QStringList{"pin 0", "new", "pin 1", "pin 2"};
+    QTest::newRow("insert at the end") << "insert(3, { message: 'new' }), count" << QVariant(4)
+                                       << QStringList{"pin 0", "pin 1", "pin 2", "new"};
+    QTest::newRow("insert outside the rows") << "insert(4, { message: 'new' }), count" << QVariant(3) << all;
+    QTest::newRow("set") << "set(1, { message: 'edited', latitude: 5 }), get(1).latitude" << QVariant(5)
+                         << QStringList{"pin 0", "edited", "pin 2"};
+    QTest::newRow("set keeps what it does not name") << "set(1, { latitude: 5 }), get(1).message"
+                                                     << QVariant("pin 1") << all;
+    QTest::newRow("set at count appends") << "set(3, { message: 'new' }), count" << QVariant(4)
+                                          << QStringList{"pin 0", "pin 1", "pin 2", "new"};
+    QTest::newRow("set outside the rows") << "set(4, { message: 'new' }), count" << QVariant(3) << all;
+    QTest::newRow("setProperty") << "setProperty(2, 'message', 'edited'), get(2).message" << QVariant("edited")
+                                 << QStringList{"pin 0", "pin 1", "edited"};
+    QTest::newRow("setProperty of a number") << "setProperty(2, 'longitude', 7.5), get(2).longitude"
+                                             << QVariant(7.5) << all;
+    QTest::newRow("setProperty of no role") << "setProperty(2, 'colour', 'red'), count" << QVariant(3) << all;
+    QTest::newRow("move") << "move(0, 2, 1), count" << QVariant(3) << QStringList{"pin 1", "pin 2", "pin 0"};
+    QTest::newRow("move two") << "move(1, 0, 2), count" << QVariant(3) << QStringList{"pin 1", "pin 2", "pin 0"};
 }
 
 void TestSkyglassCameraModel::qmlMethods()

@@ -4,6 +4,8 @@ import Skyglass 1.0
 
 SkyglassTestCase {
     name: "Pins"
+    width: 640; height: 480
+    when: windowShown
 
     SkyglassCameraModel {
         id: declared
@@ -15,6 +17,8 @@ SkyglassTestCase {
 
     SkyglassCameraModel { id: appended }
 
+    SkyglassCameraModel { id: holder }
+
     ListView {
         id: list
         width: 100; height: 400
@@ -23,6 +27,33 @@ SkyglassTestCase {
             width: 100; height: 20
             property string row: [message, latitude, longitude, infoBox, source].join("|")
         }
+    }
+
+    // North of the simulated device's default position, which faces north.
+    SkyglassCameraModel {
+        id: ahead
+        pins: [ SkyglassCameraItem { id: north; latitude: 48.8684; longitude: 2.2945; message: "North" } ]
+    }
+
+    ListView {
+        id: aheadList
+        width: 100; height: 100
+        model: ahead
+        delegate: Item {
+            width: 100; height: 20
+            property string row: message
+        }
+    }
+
+    // No camera runs: only the pins make it repaint.
+    SkyglassCamera {
+        id: camera
+        width: 640; height: 480
+    }
+
+    Component {
+        id: pinType
+        SkyglassCameraItem {}
     }
 
     Component {
@@ -65,5 +96,30 @@ SkyglassTestCase {
         compare(delegate.message, "delegate")
         compare(delegate.latitude, 1.5)
         delegate.destroy()
+    }
+
+    function test_declaredPinEditReachesViewsAndOverlay() {
+        aheadList.forceLayout()
+        compare(aheadList.itemAtIndex(0).row, "North")
+        north.message = "Nord"
+        compare(aheadList.itemAtIndex(0).row, "Nord")
+
+        camera.model = ahead
+        tryCompare(camera, "pinsDrawn", 1, 10000)
+        north.latitude = 48.8484 // behind the viewer now
+        tryCompare(camera, "pinsDrawn", 0, 10000)
+        camera.model = null
+    }
+
+    function test_destroyedPinLeavesModelAndOverlay() {
+        var pin = pinType.createObject(null, { latitude: 48.8684, longitude: 2.2945, message: "Gone" })
+        holder.pins = [pin]
+        compare(holder.count, 1)
+        camera.model = holder
+        tryCompare(camera, "pinsDrawn", 1, 10000)
+        pin.destroy()
+        tryCompare(holder, "count", 0)
+        tryCompare(camera, "pinsDrawn", 0, 10000)
+        camera.model = null
     }
 }

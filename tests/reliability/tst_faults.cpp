@@ -55,7 +55,7 @@ void countingHandler(QtMsgType type, const QMessageLogContext &context, const QS
 class BrokenFolder
 {
 public:
-    BrokenFolder(const QString &folder, const QString &fault) : folder(folder)
+    BrokenFolder(const QString &folder, const QString &fault) : folder(folder), fault(fault)
     {
         QDir().mkpath(folder);
         const QByteArray path = QFile::encodeName(folder);
@@ -86,9 +86,17 @@ public:
     }
 
     bool isUsable() const { return usable; }
+    // What the system tells of a write into it.
+    QString writeError() const
+    {
+        if (fault == QLatin1String("read-only"))
+            return mounted ? QStringLiteral("Read-only file system") : QStringLiteral("Permission denied");
+        return mounted ? QStringLiteral("No space left on device") : QStringLiteral("File too large");
+    }
 
 private:
     QString folder;
+    QString fault;
     bool mounted = false;
     bool limited = false;
     bool usable = true;
@@ -282,6 +290,7 @@ void TestFaults::picturesFolderFaults()
     QFETCH(bool, written);
 
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
     startActive();
     const QString pictures = home->pictures();
     QVERIFY(!QFileInfo::exists(pictures));
@@ -303,6 +312,12 @@ void TestFaults::picturesFolderFaults()
             QTest::qWait(1000);
         else
             QTRY_COMPARE_WITH_TIMEOUT(saveErrors, 1, StartTimeout);
+        if (broken) {
+            // The reason as the system gives it.
+            QCOMPARE(failed.count(), 1);
+            const QString message = failed.at(0).at(0).toString();
+            QVERIFY2(message.endsWith(QStringLiteral(": ") + broken->writeError()), qPrintable(message));
+        }
 
         // Nothing but whole, reported pictures, even in a folder that failed.
         QStringList reported;
