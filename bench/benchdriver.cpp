@@ -147,23 +147,40 @@ void BenchDriver::composite()
 void BenchDriver::viewfinder(const QString &size, bool overlay)
 {
     const QString seconds = QString::number(ViewfinderSeconds);
+    const QString withPins = overlay ? "-overlay" : "";
     const QList<Results> results = runSideBySide(
         { { "viewfinder", overlay ? "overlay" : "ours", size, seconds },
-          { "viewfinder", overlay ? "videooutput-overlay" : "videooutput", size, seconds } },
+          { "viewfinder", "videooutput" + withPins, size, seconds },
+          { "viewfinder", "limit" + withPins, size, seconds } },
         true);
     const Results ours = results.value(0);
-    const Results baseline = results.value(1);
-    const double ratio = numberIn(ours, "cpu_ms_per_frame") / numberIn(baseline, "cpu_ms_per_frame");
+    const Results videoOutput = results.value(1);
+    const Results limit = results.value(2);
+    const double oursMs = numberIn(ours, "cpu_ms_per_frame");
+    const double videoOutputMs = numberIn(videoOutput, "cpu_ms_per_frame");
+    const double limitMs = numberIn(limit, "cpu_ms_per_frame");
     const QString scene = overlay ? QString("overlay %1, %2 pins").arg(size).arg(50) : "viewfinder " + size;
     const QString name = overlay ? "overlay_" : "viewfinder_";
 
-    rows << Row { scene + ": CPU ms per frame shown", number(numberIn(ours, "cpu_ms_per_frame")),
-                  number(numberIn(baseline, "cpu_ms_per_frame")), number(ratio), overlay ? "<= 1.3" : "<= 1.1" };
+    rows << Row { scene + ": CPU ms per frame shown", number(oursMs), number(videoOutputMs),
+                  number(oursMs / videoOutputMs), overlay ? "<= 1.3" : "<= 1.1" };
+    rows << Row { scene + ": against the limit item", number(oursMs), number(limitMs), number(oursMs / limitMs),
+                  overlay ? "<= 1.3" : "<= 1.15" };
+    rows << Row { scene + ": VideoOutput against the limit item", number(videoOutputMs), number(limitMs),
+                  number(videoOutputMs / limitMs), "" };
     rows << Row { scene + QString(": frames dropped of %1 emitted").arg(ours.value("frames_emitted")),
-                  ours.value("frames_dropped"), baseline.value("frames_dropped"), "", "" };
-    figure(name + "cpu_ratio_" + size, ratio, "ratio");
+                  ours.value("frames_dropped"),
+                  videoOutput.value("frames_dropped") + " / " + limit.value("frames_dropped"), "", "" };
+    figure(name + "cpu_ratio_" + size, oursMs / videoOutputMs, "ratio");
+    figure(name + "limit_ratio_" + size, oursMs / limitMs, "ratio");
+    figure(QString("videooutput_") + (overlay ? "overlay_" : "") + "limit_ratio_" + size, videoOutputMs / limitMs,
+           "ratio");
+    figure(name + "cpu_ms_ours_" + size, oursMs, "ms");
+    figure(name + "cpu_ms_videooutput_" + size, videoOutputMs, "ms");
+    figure(name + "cpu_ms_limit_" + size, limitMs, "ms");
     figure(name + "dropped_ours_" + size, numberIn(ours, "frames_dropped"), "frames");
-    figure(name + "dropped_videooutput_" + size, numberIn(baseline, "frames_dropped"), "frames");
+    figure(name + "dropped_videooutput_" + size, numberIn(videoOutput, "frames_dropped"), "frames");
+    figure(name + "dropped_limit_" + size, numberIn(limit, "frames_dropped"), "frames");
     const QString renderer = ours.value("render_loop") + " render loop, " + ours.value("renderer");
     if (!notes.contains(renderer))
         notes << renderer;
@@ -177,8 +194,8 @@ void BenchDriver::figure(const QString &name, double value, const QString &unit)
 void BenchDriver::print() const
 {
     std::printf("\nSkyglass benchmarks, %d cores. Viewfinder scenes under Xvfb: %s.\n"
-                "Baselines: QtMultimedia Camera + VideoOutput (viewfinder), bare QPainter (pin pass),\n"
-                "memcpy (frame copy), QImage decode + encode (composite).\n\n",
+                "Baselines: QtMultimedia Camera + VideoOutput and the limit item (viewfinder),\n"
+                "bare QPainter (pin pass), memcpy (frame copy), QImage decode + encode (composite).\n\n",
                 QThread::idealThreadCount(), qPrintable(notes.join("; ")));
     std::printf("| %-58s | %10s | %10s | %6s | %-18s |\n", "measurement", "Skyglass", "baseline", "ratio", "target");
     std::printf("|%s|%s|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(12, '-').constData(),

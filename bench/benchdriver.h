@@ -12,8 +12,9 @@
  * Runs every benchmark in child processes of this program and prints the
  * table, then one "figure <name> <value> <unit>" line per figure. The two
  * sides of each comparison run side by side: in one process, alternating
- * (frame copy, pin pass, composite), or as two processes at the same time
- * (viewfinder), so that each ratio holds on a busy machine.
+ * (frame copy, pin pass, composite), or as processes running at the same
+ * time (viewfinder: ours, VideoOutput and the limit item), so that each
+ * ratio holds on a busy machine.
  */
 class BenchDriver
 {

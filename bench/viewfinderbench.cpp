@@ -5,6 +5,7 @@
 #include "benchoverlay.h"
 #include "framecountfilter.h"
 #include "frametally.h"
+#include "limititem.h"
 #include "pinscene.h"
 #include "processstats.h"
 
@@ -61,6 +62,7 @@ int ViewfinderBench::run()
     qmlRegisterType<BenchCamera>("SkyglassBench", 1, 0, "BenchCamera");
     qmlRegisterType<BenchOverlay>("SkyglassBench", 1, 0, "BenchOverlay");
     qmlRegisterType<FrameCountFilter>("SkyglassBench", 1, 0, "FrameCountFilter");
+    qmlRegisterType<LimitItem>("SkyglassBench", 1, 0, "LimitItem");
 
     const PinScene pins(PinCount);
     SkyglassCameraModel model;

@@ -12,8 +12,9 @@
  * reached the screen.
  *
  * Scenes: "ours" (QNativeCamera), "overlay" (SkyglassCamera with 50 pins),
- * "videooutput" (QtMultimedia's Camera + VideoOutput), "videooutput-overlay"
- * (the same with the 50 pins as QML items).
+ * "videooutput" (QtMultimedia's Camera + VideoOutput), "limit" (LimitItem, the
+ * least work a viewfinder can do), and "videooutput-overlay" and
+ * "limit-overlay" (those two with the 50 pins as QML items).
  */
 class ViewfinderBench
 {

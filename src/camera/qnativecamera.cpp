@@ -9,8 +9,13 @@
 #include <QCameraInfo>
 #include <QDateTime>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGGeometryNode>
+#include <QSGRendererInterface>
+#include <QSGTextureMaterial>
 #include <QTimer>
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -63,6 +68,10 @@ bool hasRgb32Bytes(QVideoFrame::PixelFormat format)
 QNativeCamera::QNativeCamera(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
+    // Every pixel is covered: by paint(), or by the black fill beneath it
+    // (above and below an unscaled picture). An opaque item is not blended.
+    setOpaquePainting(true);
+    setFillColor(Qt::black);
 }
 
 QNativeCamera::~QNativeCamera()
@@ -310,6 +319,54 @@ void QNativeCamera::paintUnscaled(QPainter *painter, const QRectF &bounds)
         painter->fillRect(QRect(imageRight, 0, itemRight - imageRight, int(bounds.y() + bounds.height())), Qt::black);
     painter->drawImage(QRect(imageLeft, int(corner.y()), imageWidth, imageHeight), frameImage,
                        QRect(0, 0, imageWidth, imageHeight));
+}
+
+// Runs on the render thread under the threaded render loop, while the GUI
+// thread waits. Drawn texel for pixel, Nearest filtering shows exactly what
+// Linear would, for less work; scaled or turned in the scene, the item's
+// smooth setting decides, as Qt's painted items do.
+QSGNode *QNativeCamera::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
+{
+    QSGNode *node = QQuickPaintedItem::updatePaintNode(oldNode, data);
+    if (!node || !drawsWithTextureMaterials())
+        return node;
+    auto *geometryNode = static_cast<QSGGeometryNode *>(node);
+    for (QSGMaterial *material : { geometryNode->material(), geometryNode->opaqueMaterial() }) {
+        auto *textured = dynamic_cast<QSGOpaqueTextureMaterial *>(material);
+        if (!textured || !textured->texture())
+            continue;
+        const QSGTexture::Filtering filtering =
+            smooth() && !drawnTexelForPixel(textured->texture()->textureSize()) ? QSGTexture::Linear
+                                                                                 : QSGTexture::Nearest;
+        if (textured->filtering() != filtering) {
+            textured->setFiltering(filtering);
+            geometryNode->markDirty(QSGNode::DirtyMaterial);
+        }
+    }
+    return node;
+}
+
+// The scene graph's own OpenGL and RHI nodes draw the painted texture with
+// a texture material; other backends' nodes have none (the software one
+// draws by smooth alone).
+bool QNativeCamera::drawsWithTextureMaterials() const
+{
+    const QSGRendererInterface::GraphicsApi api = window()->rendererInterface()->graphicsApi();
+    return api == QSGRendererInterface::OpenGL || QSGRendererInterface::isApiRhiBased(api);
+}
+
+// A texture of the item's size in device pixels, moved by whole device
+// pixels only: each texel lands on one pixel's centre.
+bool QNativeCamera::drawnTexelForPixel(const QSize &texture) const
+{
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    if (texture != QSize(qRound(width()), qRound(height())) * ratio)
+        return false;
+    const QTransform toWindow = itemTransform(nullptr, nullptr);
+    const auto wholePixels = [ratio](qreal offset) {
+        return std::abs(offset * ratio - std::round(offset * ratio)) < 1e-3;
+    };
+    return toWindow.type() <= QTransform::TxTranslate && wholePixels(toWindow.dx()) && wholePixels(toWindow.dy());
 }
 
 void QNativeCamera::captureImage()

@@ -26,6 +26,8 @@ class QCameraImageCapture;
     start(), through the event loop. Viewfinder frames are copied into the item
     as they arrive, at most one waiting for a paint; by default the picture is
     painted unscaled and centred, with black strips left and right (fillMode).
+    The item is opaque: whatever the picture does not cover is black. The
+    scaled fill modes are smoothed while smooth is true (the default).
 
     Hooks for subclasses: paint() draws the viewfinder picture, so an override
     calls it first and draws over it. captureImage() and imageAvailable() are
@@ -143,6 +145,8 @@ public Q_SLOTS:
     void emitImageSavedSignal();
 
 protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+
     QCameraImageCapture *imageCapture = nullptr;
 
 private:
@@ -152,6 +156,8 @@ private:
     bool holdPictureOf(const QSize &size);
     void copyFrame(const QVideoFrame &frame);
     void paintUnscaled(QPainter *painter, const QRectF &bounds);
+    bool drawsWithTextureMaterials() const;
+    bool drawnTexelForPixel(const QSize &texture) const;
 
     qreal exposureCompensationValue = 0;
     FillMode fill = Unscaled;

@@ -1,0 +1,40 @@
+#ifndef LIMITITEM_H
+#define LIMITITEM_H
+
+#include <frameobserver.h>
+
+#include <QImage>
+#include <QQuickItem>
+
+class QCamera;
+
+/*
+ * The least work a viewfinder can do on the scene graph, as the yardstick
+ * for the others: the first camera's frames, each mapped once and uploaded
+ * from its mapped bytes (no copy of ours) into an opaque texture that a
+ * QSGSimpleTextureNode draws with Nearest filtering over the whole item.
+ *
+ * Frames arrive on the GUI thread; updatePaintNode() takes the latest one
+ * while the GUI thread waits in the sync phase, so nothing is locked. The
+ * picture keeps its frame mapped until the texture has uploaded and let go
+ * of it, on whichever thread that happens.
+ */
+class LimitItem : public QQuickItem, public FrameObserver
+{
+    Q_OBJECT
+
+public:
+    explicit LimitItem(QQuickItem *parent = nullptr);
+    ~LimitItem() override;
+
+    bool updateFrame(const QVideoFrame &frame) override;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+
+private:
+    QCamera *camera = nullptr;
+    QImage latest;
+};
+
+#endif
