@@ -1,6 +1,8 @@
 #ifndef PINLAYOUT_P_H
 #define PINLAYOUT_P_H
 
+#include "skyglass_export.h"
+
 #include <QPoint>
 #include <QRectF>
 #include <QSizeF>
@@ -21,7 +23,7 @@
  * box covers no box already placed; a pin whose box fits in no row above the
  * item's bottom edge is left out. Boxes may reach past the left and right.
  */
-class PinLayout
+class SKYGLASS_EXPORT PinLayout
 {
 public:
     struct Sighting {
