@@ -103,9 +103,14 @@ qreal SkyglassCamera::fieldOfView() const
     return fieldOfViewDegrees;
 }
 
+bool SkyglassCamera::isFieldOfView(qreal degrees)
+{
+    return degrees >= 0 && degrees < WidestFieldOfView; // false for NaN
+}
+
 void SkyglassCamera::setFieldOfView(qreal degrees)
 {
-    if (!(degrees >= 0 && degrees < 180)) {
+    if (!isFieldOfView(degrees)) {
         qCDebug(lcOverlay) << "SkyglassCamera: fieldOfView must be at least 0 and below 180:" << degrees;
         return;
     }

@@ -70,6 +70,10 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
                    NOTIFY picturesFolderChanged)
 
 public:
+    //! fieldOfView takes 0 and angles from above 0 to below this.
+    static constexpr qreal WidestFieldOfView = 180;
+    static bool isFieldOfView(qreal degrees);
+
     explicit SkyglassCamera(QQuickItem *parent = nullptr);
     ~SkyglassCamera() override;
 
@@ -79,7 +83,7 @@ public:
     void setDistance(int metres);
     int pinsDrawn() const;
     qreal fieldOfView() const;
-    //! A value below 0, from 180 on or not a number is refused with a diagnostic.
+    //! A value that isFieldOfView() refuses is refused with a diagnostic.
     void setFieldOfView(qreal degrees);
     float heading() const;
     QGeoCoordinate coordinate() const;
