@@ -1,5 +1,8 @@
 #include "vieweroptions.h"
 
+#include <simulateddevice.h>
+#include <skyglasscamera.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -117,9 +120,9 @@ QString ViewerOptions::readSimulator(const QCommandLineParser &parser)
     }
     if (parser.isSet("heading") && !toFinite(parser.value("heading"), &heading))
         return "--heading needs degrees, not " + parser.value("heading");
-    // The simulated device turns at most ten times a second.
-    if (parser.isSet("sweep") && (!toFinite(parser.value("sweep"), &sweep) || std::abs(sweep) > 3600))
-        return "--sweep needs degrees per second from -3600 to 3600, not " + parser.value("sweep");
+    if (parser.isSet("sweep") && (!toFinite(parser.value("sweep"), &sweep) || !SimulatedDevice::isHeadingSweep(sweep)))
+        return QString("--sweep needs degrees per second from %1 to %2, not %3")
+            .arg(-SimulatedDevice::FastestSweep).arg(SimulatedDevice::FastestSweep).arg(parser.value("sweep"));
     nmeaFile = parser.value("nmea");
     return {};
 }
@@ -132,8 +135,12 @@ QString ViewerOptions::readView(const QCommandLineParser &parser)
         if (!ok || distance < -1)
             return "--distance needs whole metres or -1, not " + parser.value("distance");
     }
-    if (parser.isSet("fov") && (!toFinite(parser.value("fov"), &fieldOfView) || fieldOfView < 0 || fieldOfView >= 180))
-        return "--fov needs degrees from 0 to below 180, not " + parser.value("fov");
+    // The same angle serves the pins and the simulated camera.
+    if (parser.isSet("fov")
+        && (!toFinite(parser.value("fov"), &fieldOfView) || !SkyglassCamera::isFieldOfView(fieldOfView)
+            || !SimulatedDevice::isFieldOfView(fieldOfView)))
+        return QString("--fov needs degrees from 0 to below %1, not %2")
+            .arg(SkyglassCamera::WidestFieldOfView).arg(parser.value("fov"));
     if (parser.isSet("fill")) {
         bool ok = false;
         const QByteArray name = parser.value("fill").toLatin1();

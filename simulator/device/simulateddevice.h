@@ -23,20 +23,13 @@ class PanoramaRenderer;
     positioning plugins and by any code of the process that links this library
     (the viewer, the tests). Everything lives on the GUI thread.
 
-    On first use the instance reads these environment variables, so a host
-    application can be steered without code (a malformed value is ignored
-    with a warning and the default kept, as is one out of the range below):
+    On first use the instance reads its settings from the environment
+    (SimulatedEnvironment lists the variables), so a host application can be
+    steered without code.
 
-    - SKYGLASS_SIM_HEADING     compass heading in degrees (default 0, north)
-    - SKYGLASS_SIM_SWEEP       heading sweep in degrees per second, -3600..3600 (default 0, fixed)
-    - SKYGLASS_SIM_POSITION    "lat,lon" or "lat,lon,alt" in degrees and metres
-                               (default 48.8584,2.2945, the Eiffel Tower)
-    - SKYGLASS_SIM_NMEA        NMEA log file replayed as the position (overrides the position)
-    - SKYGLASS_SIM_GRAVITY     accelerometer reading "x,y,z" in m/s^2 (default 0,9.80665,0: upright)
-    - SKYGLASS_SIM_FRAME_RATE  viewfinder frames per second, 1..240 (default 30)
-    - SKYGLASS_SIM_FRAME_SIZE  viewfinder frame size "WIDTHxHEIGHT", at most 8192 each (default 640x480)
-    - SKYGLASS_SIM_FOV         the camera's horizontal field of view in degrees, a pinhole lens
-                               (default 0: 4 pixels per degree at 640 pixels wide)
+    Each setter is the one check of its value: it answers whether it took the
+    value, and keeps the old one when it did not. The bounds are published
+    here, for callers that check a value before there is a device.
 */
 class SKYGLASS_SIMULATOR_EXPORT SimulatedDevice : public QObject
 {
@@ -51,16 +44,28 @@ public:
     };
     Q_ENUM(PositionMode)
 
+    // What the device takes, so that no sum or pixel count overflows.
+    static constexpr qreal FastestSweep = 3600;   //!< degrees per second, either way
+    static constexpr int FastestFrameRate = 240;  //!< frames per second, from 1
+    static constexpr int LargestFrameSide = 8192; //!< pixels, each way
+    static constexpr qreal WidestFieldOfView = 180; //!< degrees, not reached: a pinhole sees less
+
+    static bool isHeading(qreal degrees);
+    static bool isHeadingSweep(qreal degreesPerSecond);
+    static bool isFrameRate(int fps);
+    static bool isFrameSize(const QSize &size);
+    static bool isFieldOfView(qreal degrees);
+
     static SimulatedDevice *instance();
     ~SimulatedDevice() override;
 
     //! Compass heading in degrees, [0, 360). With a sweep it moves with time.
     qreal heading() const;
-    //! Fixes the heading; keeps a running sweep going from the new value. A value that is not finite is ignored.
-    void setHeading(qreal degrees);
+    //! Fixes the heading; keeps a running sweep going from the new value. Any finite value.
+    bool setHeading(qreal degrees);
     qreal headingSweep() const;
-    //! Degrees per second the heading turns by (negative: anticlockwise), at most 3600 either way; 0 stops it.
-    void setHeadingSweep(qreal degreesPerSecond);
+    //! Degrees per second the heading turns by (negative: anticlockwise), at most FastestSweep either way; 0 stops it.
+    bool setHeadingSweep(qreal degreesPerSecond);
 
     //! The accelerometer reading (x, y, z) in m/s^2.
     QVector3D gravity() const;
@@ -82,15 +87,15 @@ public:
     void setPositionSilent(bool silent);
 
     int frameRate() const;
-    //! Viewfinder frames per second, 1 to 240.
-    void setFrameRate(int fps);
+    //! Viewfinder frames per second, 1 to FastestFrameRate.
+    bool setFrameRate(int fps);
     QSize frameSize() const;
-    //! Viewfinder frame size, at most 8192 pixels each way. An active camera restarts its surface with the new size.
-    void setFrameSize(const QSize &size);
+    //! Viewfinder frame size, at most LargestFrameSide pixels each way. An active camera restarts its surface with the new size.
+    bool setFrameSize(const QSize &size);
 
     qreal fieldOfView() const;
-    //! The camera's horizontal angle, above 0 and below 180 degrees; 0 for the 4 pixels per degree view.
-    void setFieldOfView(qreal degrees);
+    //! The camera's horizontal angle, above 0 and below WidestFieldOfView degrees; 0 for the 4 pixels per degree view.
+    bool setFieldOfView(qreal degrees);
 
     /*!
         The camera's view at the current heading, ARGB32: a 360 degree panorama at
@@ -158,7 +163,6 @@ Q_SIGNALS:
 
 private:
     explicit SimulatedDevice(QObject *parent = nullptr);
-    void readEnvironment();
 
     // Everything reset() restores, with its default.
     struct Settings {
