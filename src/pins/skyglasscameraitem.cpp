@@ -45,6 +45,17 @@ void SkyglassCameraItem::setLongitude(float longitude)
     Q_EMIT dataChanged();
 }
 
+void SkyglassCameraItem::setAltitude(float metres)
+{
+    // Unknown stays unknown: NaN equals no other NaN.
+    if (std::isnan(metres) && std::isnan(m_altitude))
+        return;
+    if (!assignChanged(m_altitude, metres))
+        return;
+    Q_EMIT altitudeChanged();
+    Q_EMIT dataChanged();
+}
+
 void SkyglassCameraItem::setMessage(QString message)
 {
     if (!assignChanged(m_message, std::move(message)))
@@ -105,6 +116,8 @@ QVariant SkyglassCameraItem::data(int role) const
         return m_infoBox;
     case SourceRole:
         return m_source;
+    case AltitudeRole:
+        return m_altitude;
     default:
         return {};
     }
@@ -118,5 +131,6 @@ QHash<int, QByteArray> SkyglassCameraItem::roleNames()
         {LongitudeRole, QByteArrayLiteral("longitude")},
         {InfoBoxRole, QByteArrayLiteral("infoBox")},
         {SourceRole, QByteArrayLiteral("source")},
+        {AltitudeRole, QByteArrayLiteral("altitude")},
     };
 }

@@ -160,6 +160,10 @@ void SkyglassCameraModel::append(const QVariantMap &item)
     auto *pin = new SkyglassCameraItem;
     pin->setLatitude(item.value(QStringLiteral("latitude")).toFloat());
     pin->setLongitude(item.value(QStringLiteral("longitude")).toFloat());
+    bool hasAltitude = false;
+    const float altitude = item.value(QStringLiteral("altitude")).toFloat(&hasAltitude);
+    if (hasAltitude)
+        pin->setAltitude(altitude);
     pin->setMessage(item.value(QStringLiteral("message")).toString());
     pin->setInfoBox(item.value(QStringLiteral("infoBox")).toString());
     pin->setSource(item.value(QStringLiteral("source")).toString());

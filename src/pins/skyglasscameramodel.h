@@ -55,8 +55,9 @@ public:
 
     QQmlListProperty<SkyglassCameraItem> pins();
 
-    // Adds one pin from the keys "latitude", "longitude", "message", "infoBox"
-    // and "source"; missing keys and values that are no numbers read as 0 or "".
+    // Adds one pin from the keys "latitude", "longitude", "altitude", "message",
+    // "infoBox" and "source"; missing keys and values that are no numbers read
+    // as 0 or "", the altitude as unknown (NaN).
     Q_INVOKABLE void append(const QVariantMap &item);
     // The pin in `row` for QML, which must not take it over; null outside the rows.
     Q_INVOKABLE SkyglassCameraItem *get(int row) const;
