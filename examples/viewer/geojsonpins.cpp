@@ -90,11 +90,15 @@ QVariantMap GeoJsonPins::pin(const QJsonObject &feature, const QString &folder, 
         return {};
     }
     const QJsonObject properties = feature.value("properties").toObject();
-    return {
+    QVariantMap pin {
         { "latitude", latitude },
         { "longitude", longitude },
         { "message", firstText(properties, { "message", "title", "name" }) },
         { "infoBox", firstText(properties, { "infoBox", "marker-color" }) },
         { "source", resolved(folder, firstText(properties, { "source", "icon" })) },
     };
+    // A third position number is the altitude in metres; without one it is unknown.
+    if (coordinates.size() > 2 && coordinates.at(2).isDouble())
+        pin.insert("altitude", coordinates.at(2).toDouble());
+    return pin;
 }

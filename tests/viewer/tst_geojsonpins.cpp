@@ -92,8 +92,13 @@ void TestGeoJsonPins::read_data()
     QTest::newRow("absolute icon kept") << collection(point(R"({"name": "N", "icon": "/srv/b.png"})"))
                                         << QVariantList { pin("N", "", "/srv/b.png") } << QStringList();
     QTest::newRow("no properties") << collection(point("null")) << QVariantList { pin("") } << QStringList();
-    QTest::newRow("longitude first, altitude ignored")
-        << collection(point(R"({"name": "N"})", "[-0.1246, 51.5007, 20]"))
+    QVariantMap withAltitude = pin("N", "", "", 51.5007, -0.1246);
+    withAltitude.insert("altitude", 20.0);
+    QTest::newRow("longitude first, then the altitude")
+        << collection(point(R"({"name": "N"})", "[-0.1246, 51.5007, 20]")) << QVariantList { withAltitude }
+        << QStringList();
+    QTest::newRow("an altitude that is no number is unknown")
+        << collection(point(R"({"name": "N"})", R"([-0.1246, 51.5007, "high"])"))
         << QVariantList { pin("N", "", "", 51.5007, -0.1246) } << QStringList();
 
     QTest::newRow("not a point")
