@@ -35,6 +35,11 @@ bool PinLayout::sees(float offset) const
     return offset > -HalfWindow && offset < HalfWindow;
 }
 
+bool PinLayout::isTilted() const
+{
+    return view.followTilt && view.fieldOfView > 0;
+}
+
 QVector<PinLayout::Place> PinLayout::place(QVector<Sighting> sightings) const
 {
     if (view.fieldOfView > 0)
@@ -60,9 +65,8 @@ QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings)
     // The centres of the boxes placed in each row.
     QVector<QVector<int>> rows(qMax(rowCount, 0));
     QVector<Place> places;
-    const qreal focalLength = view.picture.width() / 2 / std::tan(qDegreesToRadians(view.fieldOfView / 2));
     for (const Sighting &pin : qAsConst(sightings)) {
-        const int x = qRound(view.picture.center().x() + focalLength * std::tan(qDegreesToRadians(qreal(pin.offset))));
+        const int x = qRound(view.picture.center().x() + across(pin));
         const auto isFree = [x](const QVector<int> &row) {
             return std::none_of(row.cbegin(), row.cend(), [x](int other) { return std::abs(x - other) < BoxWidth; });
         };
@@ -70,7 +74,30 @@ QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings)
         if (row == rows.end())
             continue;
         row->append(x);
-        places.append({pin, QPoint(x, FirstRowLine + StackedRowSpacing * int(row - rows.begin()))});
+        const int rowLine = FirstRowLine + StackedRowSpacing * int(row - rows.begin());
+        places.append({pin, QPoint(x, rowLine + (isTilted() ? qRound(down(pin)) : 0))});
     }
     return places;
+}
+
+qreal PinLayout::focalLength() const
+{
+    return view.picture.width() / 2 / std::tan(qDegreesToRadians(view.fieldOfView / 2));
+}
+
+qreal PinLayout::across(const Sighting &pin) const
+{
+    const qreal a = qDegreesToRadians(qreal(pin.offset));
+    if (!isTilted())
+        return focalLength() * std::tan(a);
+    const qreal p = qDegreesToRadians(view.pitch);
+    const qreal e = qDegreesToRadians(qreal(pin.elevation));
+    return focalLength() * std::tan(a) / (std::cos(p) + std::tan(e) * std::sin(p) / std::cos(a));
+}
+
+qreal PinLayout::down(const Sighting &pin) const
+{
+    const qreal p = qDegreesToRadians(view.pitch);
+    const qreal e = qDegreesToRadians(qreal(pin.elevation));
+    return focalLength() * (std::tan(p) - std::tan(e));
 }

@@ -22,6 +22,14 @@
  * are placed first, each in the highest row, from row line 77 down, where its
  * box covers no box already placed; a pin whose box fits in no row above the
  * item's bottom edge is left out. Boxes may reach past the left and right.
+ *
+ * Following the tilt (with a field of view), the rows are measured from the
+ * horizon line: pitched up by p, every box moves down by f tan(p), f being
+ * the lens's focal length in pixels, (picture width / 2) / tan(fieldOfView / 2);
+ * a pin seen e degrees above the horizon stands f tan(e) higher; and a pin
+ * stands on the column where its landmark lies through the pitched lens,
+ * f tan(a) / (cos p + tan e sin p / cos a) right of the centre for a pin a
+ * degrees right. The roll is the painter's (PinPainter), not the layout's.
  */
 class SKYGLASS_EXPORT PinLayout
 {
@@ -30,6 +38,7 @@ public:
         int row;        // in the model
         float offset;   // degrees right of the view direction, (-180, 180]
         float distance; // metres
+        float elevation = 0; // degrees above the device's horizon
     };
     struct Place {
         Sighting pin;
@@ -39,7 +48,18 @@ public:
         QSizeF item;
         QRectF picture;         // the painted viewfinder picture, item pixels
         qreal fieldOfView = 0;  // horizontal degrees the picture spans; 0: the fixed layout
+        // With a field of view: the pins follow the device's pitch (degrees above
+        // the horizon) and roll (degrees clockwise as the user sees the screen).
+        bool followTilt = false;
+        qreal pitch = 0;
+        qreal roll = 0;
     };
+
+    // Whether the tilt moves the pins: followTilt with a field of view.
+    bool isTilted() const;
+    // The centre of the painted picture, about which the pins turn with the roll.
+    QPointF pivot() const { return view.picture.center(); }
+    qreal roll() const { return isTilted() ? view.roll : 0; }
 
     explicit PinLayout(const View &view);
 
@@ -51,6 +71,10 @@ public:
 private:
     QVector<Place> placeFixed(const QVector<Sighting> &sightings) const;
     QVector<Place> placeProjected(QVector<Sighting> sightings) const;
+    qreal focalLength() const;
+    // Item pixels right of the picture's centre, and below the level row line.
+    qreal across(const Sighting &pin) const;
+    qreal down(const Sighting &pin) const;
 
     View view;
 };

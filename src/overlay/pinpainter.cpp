@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 
 #include <cmath>
 
@@ -33,6 +34,12 @@ QString distanceText(float metres)
     return QString::number(wholeMetres) + QStringLiteral(" m");
 }
 
+// What QGeoCoordinate::isValid() answers for the pin's place, without making one.
+bool isPlace(float latitude, float longitude)
+{
+    return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
+}
+
 QColor squareColour(const QString &name)
 {
     // One parse: an invalid colour is just what isValidColor() rejects.
@@ -43,11 +50,12 @@ QColor squareColour(const QString &name)
 } // namespace
 
 PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit,
-                       const PinLayout::View &view)
+                       const PinLayout::View &view, SightingCache *cache)
     : observer(observer)
     , heading(heading)
     , distanceLimit(distanceLimit)
     , layout(view)
+    , cache(cache)
 {
 }
 
@@ -60,6 +68,8 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
 {
     Pass pass;
     pass.hasModel = model;
+    pass.roll = layout.roll();
+    pass.pivot = layout.pivot();
     // Without a fix every bearing and distance would be made up.
     if (!model || !observer.isValid())
         return pass;
@@ -83,8 +93,15 @@ int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Wait iconWa
     if (!pass.hasModel)
         return 0;
     painter->setFont(QFont(QStringLiteral("Arial"), 5));
+    const QTransform level = painter->transform();
+    if (pass.roll != 0) {
+        painter->translate(pass.pivot);
+        painter->rotate(-pass.roll);
+        painter->translate(-pass.pivot);
+    }
     for (const Box &box : pass.boxes)
         drawBox(painter, box, iconWait);
+    painter->setTransform(level);
     return pass.boxes.size();
 }
 
@@ -93,21 +110,18 @@ QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &mo
     const int rows = model.rowCount();
     QVector<PinLayout::Sighting> seen;
     seen.reserve(rows);
+    const QMutexLocker locked(&cache->lock());
+    cache->seenFrom(observer, rows);
     for (int row = 0; row < rows; ++row) {
         const SkyglassCameraItem *pin = model.at(row);
-        if (!pin)
+        if (!pin || !isPlace(pin->latitude(), pin->longitude()))
             continue;
-        // SkyglassCameraItem::relativePosition() in two steps, to the same
-        // bits, so that a pin out of view costs no distance.
-        const QGeoCoordinate where(pin->latitude(), pin->longitude());
-        if (!where.isValid())
-            continue;
-        const float offset = reduced(float(observer.azimuthTo(where) - heading));
-        if (!layout.sees(offset))
-            continue;
-        const float distance = float(observer.distanceTo(where));
-        if (isWithinLimit(distance))
-            seen.append({row, offset, distance});
+        // SkyglassCameraItem::relativePosition() to the same bits, the
+        // bearing reduced to (-180, 180].
+        const SightingCache::Bearing bearing = cache->bearing(row, pin->latitude(), pin->longitude());
+        const float offset = reduced(float(bearing.azimuth - heading));
+        if (layout.sees(offset) && isWithinLimit(bearing.distance))
+            seen.append({row, offset, bearing.distance, elevationOf(*pin, bearing.distance)});
     }
     return seen;
 }
@@ -139,6 +153,15 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Wait icon
     painter->setPen(Qt::white);
     painter->drawText(QRect(x - 40, rowLine, 150, 46), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                       pin.message + QLatin1Char('\n') + distanceText(pin.place.pin.distance));
+}
+
+// Only while following the tilt, and where both altitudes are known; else on the horizon.
+float PinPainter::elevationOf(const SkyglassCameraItem &pin, float distance) const
+{
+    const double rise = double(pin.altitude()) - observer.altitude();
+    if (!layout.isTilted() || !std::isfinite(rise))
+        return 0;
+    return float(qRadiansToDegrees(std::atan2(rise, double(distance))));
 }
 
 bool PinPainter::isWithinLimit(float distance) const

@@ -2,15 +2,21 @@
 
 #include "compositefile_p.h"
 #include "compositequeue_p.h"
+#include "deviceorientation_p.h"
 #include "iconcache_p.h"
 #include "pinpainter_p.h"
 #include "positionwatchdog_p.h"
+#include "sightingcache_p.h"
 #include "skyglasscameramodel.h"
 #include "skyglasslogging_p.h"
 
 #include <QCameraImageCapture>
 #include <QGeoPositionInfoSource>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <cmath>
 
 #include <utility>
 
@@ -18,9 +24,12 @@ SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
     , pictures(CompositeFile::folder())
     , composites(new CompositeQueue(this))
+    , orientation(new DeviceOrientation(&compass, &accelerometer, this))
+    , sightings(std::make_unique<SightingCache>())
 {
-    connect(&compass, &CompassInfo::azimuthChanged, this, &QQuickItem::update);
-    connect(&compass, &CompassInfo::azimuthChanged, this, &SkyglassCamera::announceHeading);
+    connect(orientation, &DeviceOrientation::headingChanged, this, &QQuickItem::update);
+    connect(orientation, &DeviceOrientation::headingChanged, this, &SkyglassCamera::announceHeading);
+    connect(orientation, &DeviceOrientation::tiltChanged, this, &SkyglassCamera::tiltChanged);
     startPositionUpdates();
     connect(composites, &CompositeQueue::finished, this, &SkyglassCamera::reportComposite);
     // Queued: icons are read on a pool thread.
@@ -123,7 +132,45 @@ void SkyglassCamera::setFieldOfView(qreal degrees)
 
 float SkyglassCamera::heading() const
 {
-    return float(compass.azimuth);
+    return float(orientation->heading());
+}
+
+qreal SkyglassCamera::smoothing() const
+{
+    return smoothingSeconds;
+}
+
+void SkyglassCamera::setSmoothing(qreal seconds)
+{
+    if (!(seconds >= 0) || !std::isfinite(seconds)) {
+        qCDebug(lcOverlay) << "SkyglassCamera: smoothing must be a number of seconds, at least 0:" << seconds;
+        return;
+    }
+    if (seconds == smoothingSeconds)
+        return;
+    smoothingSeconds = seconds;
+    orientation->setSmoothing(seconds);
+    Q_EMIT smoothingChanged();
+}
+
+bool SkyglassCamera::followTilt() const
+{
+    return followingTilt;
+}
+
+void SkyglassCamera::setFollowTilt(bool follow)
+{
+    if (follow == followingTilt)
+        return;
+    followingTilt = follow;
+    update();
+    Q_EMIT followTiltChanged();
+}
+
+void SkyglassCamera::tiltChanged()
+{
+    if (followingTilt && fieldOfViewDegrees > 0)
+        update();
 }
 
 void SkyglassCamera::announceHeading()
@@ -184,9 +231,18 @@ int SkyglassCamera::drawPinPass(QPainter *painter, bool waitForIcons)
 PinPainter SkyglassCamera::pinPainter() const
 {
     // The front camera looks the other way.
-    const float heading = float(frontCamera() ? compass.azimuth + 180 : compass.azimuth);
-    const PinLayout::View view{size(), viewfinderRect(), fieldOfViewDegrees};
-    return PinPainter(position.coordinate(), heading, distanceLimit, view);
+    const qreal ahead = orientation->heading();
+    const float heading = float(frontCamera() ? ahead + 180 : ahead);
+    PinLayout::View view{size(), viewfinderRect(), fieldOfViewDegrees};
+    if (followingTilt) {
+        // The roll as the user sees it, on a screen that may be turned from its native orientation.
+        const QScreen *screen = window() ? window()->screen() : nullptr;
+        const int turned = screen ? screen->angleBetween(screen->nativeOrientation(), screen->orientation()) : 0;
+        view.followTilt = true;
+        view.pitch = orientation->pitch();
+        view.roll = DeviceOrientation::rollOnScreen(orientation->roll(), turned);
+    }
+    return PinPainter(position.coordinate(), heading, distanceLimit, view, sightings.get());
 }
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)

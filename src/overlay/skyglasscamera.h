@@ -10,8 +10,12 @@
 #include <QGeoPositionInfo>
 #include <QPointer>
 
+#include <memory>
+
 class CompositeQueue;
+class DeviceOrientation;
 class PinPainter;
+class SightingCache;
 class QQmlComponent;
 class SkyglassCameraModel;
 
@@ -62,6 +66,14 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     //! The compass heading, degrees clockwise from north, as the pins are drawn from it (seen
     //! from the opposite direction while the front camera is open); 0 before a reading.
     Q_PROPERTY(float heading READ heading NOTIFY headingChanged)
+    //! Seconds: the time constant of a low-pass filter of the heading, pitch and roll, which
+    //! turns the short way across north and settles as fast whatever the sensors' rate
+    //! (63 % of a step in that time). 0 (the default): each reading as it comes.
+    Q_PROPERTY(qreal smoothing READ smoothing WRITE setSmoothing NOTIFY smoothingChanged)
+    //! With a fieldOfView, the pins follow the device's pitch and roll from the accelerometer
+    //! (and a pin's altitude, where it and the device's are known), so that they stay on
+    //! their landmarks; false (the default): the layout ignores the tilt.
+    Q_PROPERTY(bool followTilt READ followTilt WRITE setFollowTilt NOTIFY followTiltChanged)
     //! The device position the pins are drawn from; invalid without a fix.
     Q_PROPERTY(QGeoCoordinate coordinate READ coordinate NOTIFY coordinateChanged)
     //! Where composites are saved, created when missing; by default the
@@ -86,6 +98,11 @@ public:
     //! A value that isFieldOfView() refuses is refused with a diagnostic.
     void setFieldOfView(qreal degrees);
     float heading() const;
+    qreal smoothing() const;
+    //! A value below 0 or not finite is refused with a diagnostic.
+    void setSmoothing(qreal seconds);
+    bool followTilt() const;
+    void setFollowTilt(bool follow);
     QGeoCoordinate coordinate() const;
     QString picturesFolder() const;
     void setPicturesFolder(const QString &folder);
@@ -106,6 +123,8 @@ Q_SIGNALS:
     void pinsDrawnChanged();
     void fieldOfViewChanged();
     void headingChanged();
+    void smoothingChanged();
+    void followTiltChanged();
     void coordinateChanged();
     void picturesFolderChanged();
     //! No composite was saved for a capture; `message` tells why.
@@ -125,6 +144,7 @@ protected:
 private:
     void startPositionUpdates();
     void announceHeading();
+    void tiltChanged();
     void followModel();
     int drawPinPass(QPainter *painter, bool waitForIcons);
     PinPainter pinPainter() const;
@@ -133,10 +153,14 @@ private:
     int distanceLimit = -1;
     int drawnPins = 0;
     qreal fieldOfViewDegrees = 0;
+    qreal smoothingSeconds = 0;
+    bool followingTilt = false;
     float announcedHeading = 0;
     QString pictures;
     QPointer<SkyglassCameraModel> model;
     CompositeQueue *const composites;
+    DeviceOrientation *const orientation;
+    std::unique_ptr<SightingCache> sightings;
 };
 
 #endif

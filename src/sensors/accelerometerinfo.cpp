@@ -2,6 +2,8 @@
 
 #include "skyglasslogging_p.h"
 
+#include <QtMath>
+
 #include <cmath>
 
 namespace {
@@ -42,5 +44,20 @@ bool AccelerometerInfo::filter(QAccelerometerReading *reading)
     smoothTowards(tiltX, x / magnitude);
     smoothTowards(tiltY, y / magnitude);
     smoothTowards(tiltZ, z / magnitude);
+    gravity = QVector3D(float(x), float(y), float(z));
+    timestamp = reading->timestamp();
+    Q_EMIT readingTaken();
     return false;
+}
+
+qreal AccelerometerInfo::pitchOf(const QVector3D &gravity)
+{
+    const double x = gravity.x();
+    const double y = gravity.y();
+    return qRadiansToDegrees(std::atan2(-double(gravity.z()), std::sqrt(x * x + y * y)));
+}
+
+qreal AccelerometerInfo::rollOf(const QVector3D &gravity)
+{
+    return qRadiansToDegrees(std::atan2(-double(gravity.x()), double(gravity.y())));
 }

@@ -11,9 +11,11 @@ CompassInfo::CompassInfo(QObject *parent)
 bool CompassInfo::filter(QCompassReading *reading)
 {
     const qreal newAzimuth = reading->azimuth();
+    timestamp = reading->timestamp();
     if (newAzimuth != azimuth) {
         azimuth = newAzimuth;
         Q_EMIT azimuthChanged();
     }
+    Q_EMIT readingTaken();
     return false;
 }

@@ -13,7 +13,7 @@
  *
  * The filter swallows every reading, so the sensor's own reading() stays
  * empty and readingChanged() is never emitted; azimuthChanged() tells when a
- * reading brings another azimuth.
+ * reading brings another azimuth, readingTaken() of every reading.
  */
 class SKYGLASS_EXPORT CompassInfo : public QObject, public QCompassFilter
 {
@@ -25,10 +25,12 @@ public:
     bool filter(QCompassReading *reading) override;
 
     qreal azimuth = 0.0;
+    quint64 timestamp = 0; // of the latest reading, microseconds, as the backend stamps it
     QCompass *const sensor;
 
 Q_SIGNALS:
     void azimuthChanged();
+    void readingTaken();
 };
 
 #endif
