@@ -85,6 +85,21 @@ bool SimulatedDevice::isFieldOfView(qreal degrees)
     return degrees >= 0 && degrees < WidestFieldOfView;
 }
 
+bool SimulatedDevice::isPitch(qreal degrees)
+{
+    return qAbs(degrees) < SteepestPitch;
+}
+
+bool SimulatedDevice::isRoll(qreal degrees)
+{
+    return qAbs(degrees) <= LargestRoll;
+}
+
+bool SimulatedDevice::isHeadingNoise(qreal degrees)
+{
+    return degrees >= 0 && degrees <= LargestHeadingNoise;
+}
+
 qreal SimulatedDevice::heading() const
 {
     const qreal elapsedSeconds = (nowMs() - m_settings.sweepStartMs) / 1000.0;
@@ -117,9 +132,73 @@ bool SimulatedDevice::setHeadingSweep(qreal degreesPerSecond)
     return true;
 }
 
+qreal SimulatedDevice::headingNoise() const
+{
+    return m_settings.headingNoise;
+}
+
+bool SimulatedDevice::setHeadingNoise(qreal degrees)
+{
+    if (!isHeadingNoise(degrees))
+        return false;
+    m_settings.headingNoise = degrees;
+    return true;
+}
+
+void SimulatedDevice::setSeed(quint32 seed)
+{
+    m_random.seed(seed);
+}
+
+qreal SimulatedDevice::noisyHeading()
+{
+    if (m_settings.headingNoise == 0)
+        return heading();
+    std::normal_distribution<qreal> noise(0, m_settings.headingNoise);
+    return normalisedDegrees(heading() + noise(m_random));
+}
+
 QVector3D SimulatedDevice::gravity() const
 {
     return m_settings.gravity;
+}
+
+qreal SimulatedDevice::pitch() const
+{
+    const QVector3D g = m_settings.gravity;
+    return qRadiansToDegrees(std::atan2(-qreal(g.z()), std::hypot(qreal(g.x()), qreal(g.y()))));
+}
+
+qreal SimulatedDevice::roll() const
+{
+    const QVector3D g = m_settings.gravity;
+    return qRadiansToDegrees(std::atan2(-qreal(g.x()), qreal(g.y())));
+}
+
+// The reading of a device held still: 1 g pointing away from the ground.
+void SimulatedDevice::holdAt(qreal pitchDegrees, qreal rollDegrees)
+{
+    constexpr qreal G = 9.80665;
+    const qreal p = qDegreesToRadians(pitchDegrees);
+    const qreal r = qDegreesToRadians(rollDegrees);
+    setGravity(QVector3D(float(-G * std::sin(r) * std::cos(p)), float(G * std::cos(r) * std::cos(p)),
+                         float(-G * std::sin(p))));
+}
+
+bool SimulatedDevice::setPitch(qreal degrees)
+{
+    if (!isPitch(degrees))
+        return false;
+    holdAt(degrees, roll());
+    return true;
+}
+
+bool SimulatedDevice::setRoll(qreal degrees)
+{
+    if (!isRoll(degrees))
+        return false;
+    holdAt(pitch(), degrees);
+    return true;
 }
 
 void SimulatedDevice::setGravity(const QVector3D &metresPerSecond2)
@@ -232,7 +311,7 @@ QImage SimulatedDevice::renderScene(const QSize &size) const
 
 void SimulatedDevice::renderSceneInto(QImage *image, qreal azimuthOffset) const
 {
-    m_renderer->render(normalisedDegrees(heading() + azimuthOffset), m_settings.fieldOfView, image);
+    m_renderer->render({normalisedDegrees(heading() + azimuthOffset), m_settings.fieldOfView, pitch(), roll()}, image);
 }
 
 bool SimulatedDevice::cameraStartFails() const

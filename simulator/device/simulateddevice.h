@@ -13,6 +13,7 @@
 #include <QVector3D>
 
 #include <memory>
+#include <random>
 
 class PanoramaRenderer;
 
@@ -49,12 +50,18 @@ public:
     static constexpr int FastestFrameRate = 240;  //!< frames per second, from 1
     static constexpr int LargestFrameSide = 8192; //!< pixels, each way
     static constexpr qreal WidestFieldOfView = 180; //!< degrees, not reached: a pinhole sees less
+    static constexpr qreal SteepestPitch = 90;    //!< degrees up or down, not reached: the lens would look along its own axis
+    static constexpr qreal LargestRoll = 180;     //!< degrees either way
+    static constexpr qreal LargestHeadingNoise = 90; //!< degrees, the noise's standard deviation
 
     static bool isHeading(qreal degrees);
     static bool isHeadingSweep(qreal degreesPerSecond);
     static bool isFrameRate(int fps);
     static bool isFrameSize(const QSize &size);
     static bool isFieldOfView(qreal degrees);
+    static bool isPitch(qreal degrees);
+    static bool isRoll(qreal degrees);
+    static bool isHeadingNoise(qreal degrees);
 
     static SimulatedDevice *instance();
     ~SimulatedDevice() override;
@@ -67,9 +74,26 @@ public:
     //! Degrees per second the heading turns by (negative: anticlockwise), at most FastestSweep either way; 0 stops it.
     bool setHeadingSweep(qreal degreesPerSecond);
 
+    //! Standard deviation, in degrees, of the Gaussian noise on each compass reading; 0: none.
+    qreal headingNoise() const;
+    bool setHeadingNoise(qreal degrees);
+    //! Starts the noise's random numbers afresh from \a seed, so that a run repeats exactly.
+    void setSeed(quint32 seed);
+    //! The heading with a fresh draw of the noise, as the compass reads it.
+    qreal noisyHeading();
+
     //! The accelerometer reading (x, y, z) in m/s^2.
     QVector3D gravity() const;
+    //! Any reading; pitch() and roll() follow from it.
     void setGravity(const QVector3D &metresPerSecond2);
+    //! Degrees the back camera looks above the horizon: atan2(-z, sqrt(x^2 + y^2)) of the gravity.
+    qreal pitch() const;
+    //! Degrees the device is turned clockwise as its user sees the screen: atan2(-x, y) of the gravity.
+    qreal roll() const;
+    //! Sets the gravity of a device held still at that pitch (keeping the roll); below SteepestPitch either way.
+    bool setPitch(qreal degrees);
+    //! Sets the gravity of a device held still at that roll (keeping the pitch); at most LargestRoll either way.
+    bool setRoll(qreal degrees);
 
     PositionMode positionMode() const;
     //! The fixed position, time-stamped now. Its coordinate may be invalid.
@@ -163,6 +187,7 @@ Q_SIGNALS:
 
 private:
     explicit SimulatedDevice(QObject *parent = nullptr);
+    void holdAt(qreal pitchDegrees, qreal rollDegrees);
 
     // Everything reset() restores, with its default.
     struct Settings {
@@ -170,6 +195,7 @@ private:
         qreal sweep = 0;
         qint64 sweepStartMs = 0;
         QVector3D gravity { 0, 9.80665f, 0 };
+        qreal headingNoise = 0;
         PositionMode positionMode = FixedPosition;
         QGeoCoordinate coordinate { 48.8584, 2.2945 };
         QList<QGeoPositionInfo> track;
@@ -186,6 +212,7 @@ private:
 
     Settings m_settings;
     int m_openCameras = 0;
+    std::mt19937 m_random { std::random_device()() };
     std::unique_ptr<PanoramaRenderer> m_renderer;
 };
 

@@ -72,11 +72,21 @@ void SimulatedEnvironment::apply(SimulatedDevice *device)
     readVariable("SKYGLASS_SIM_SWEEP", [device](const QString &value) {
         return device->setHeadingSweep(parseNumber(value));
     });
-    readVariable("SKYGLASS_SIM_GRAVITY", [device](const QString &value) {
-        const QList<qreal> n = parseNumbers(value, 3, 3);
-        if (!n.isEmpty())
-            device->setGravity(QVector3D(float(n[0]), float(n[1]), float(n[2])));
-        return !n.isEmpty();
+    readVariable("SKYGLASS_SIM_HEADING_NOISE", [device](const QString &value) {
+        return device->setHeadingNoise(parseNumber(value));
+    });
+    readVariable("SKYGLASS_SIM_SEED", [device](const QString &value) {
+        bool ok = false;
+        const quint32 seed = value.trimmed().toUInt(&ok);
+        if (ok)
+            device->setSeed(seed);
+        return ok;
+    });
+    readVariable("SKYGLASS_SIM_PITCH", [device](const QString &value) {
+        return device->setPitch(parseNumber(value));
+    });
+    readVariable("SKYGLASS_SIM_ROLL", [device](const QString &value) {
+        return device->setRoll(parseNumber(value));
     });
     readVariable("SKYGLASS_SIM_POSITION", [device](const QString &value) {
         const QGeoCoordinate c = parseCoordinate(value);
