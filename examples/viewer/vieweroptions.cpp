@@ -33,6 +33,9 @@ const QList<QCommandLineOption> Options = {
              "0: the fixed layout of 4 pixels per degree).", "DEG" },
     { "fill", "How the picture fills the window: Unscaled (default), Stretch, PreserveAspectFit or "
               "PreserveAspectCrop.", "MODE" },
+    { "smoothing", "Smooth the heading, pitch and roll with this time constant (default: 0, each reading as it "
+                   "comes).", "SECONDS" },
+    { "follow-tilt", "With a field of view, the pins follow the device's pitch and roll (and the pins' altitude)." },
     { "screenshot", "Save a PNG of the window once the camera runs.", "FILE" },
     { "capture", "Take one picture with the pins drawn in once the camera runs." },
     { "pictures", "Save pictures in this folder (default: the pictures folder).", "DIR" },
@@ -148,6 +151,9 @@ QString ViewerOptions::readView(const QCommandLineParser &parser)
         if (!ok)
             return "--fill needs Unscaled, Stretch, PreserveAspectFit or PreserveAspectCrop, not " + parser.value("fill");
     }
+    if (parser.isSet("smoothing") && (!toFinite(parser.value("smoothing"), &smoothing) || smoothing < 0))
+        return "--smoothing needs a number of seconds, at least 0, not " + parser.value("smoothing");
+    followTilt = parser.isSet("follow-tilt");
     screenshotFile = parser.value("screenshot");
     capture = parser.isSet("capture");
     picturesFolder = parser.value("pictures");
