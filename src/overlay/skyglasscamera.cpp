@@ -223,25 +223,28 @@ void SkyglassCamera::drawPins(QPainter *painter)
 
 int SkyglassCamera::drawPinPass(QPainter *painter, bool waitForIcons)
 {
-    PinPainter pins = pinPainter();
+    PinPainter pins = pinPainter(tilt());
     pins.setWaitForIcons(waitForIcons);
     return pins.draw(painter, model);
 }
 
-PinPainter SkyglassCamera::pinPainter() const
+SkyglassCamera::Tilt SkyglassCamera::tilt() const
+{
+    // The roll as the user sees it, on a screen that may be turned from its native orientation.
+    const QScreen *screen = window() ? window()->screen() : nullptr;
+    const int turned = screen ? screen->angleBetween(screen->nativeOrientation(), screen->orientation()) : 0;
+    return {orientation->pitch(), DeviceOrientation::rollOnScreen(orientation->roll(), turned)};
+}
+
+PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
 {
     // The front camera looks the other way.
     const qreal ahead = orientation->heading();
     const float heading = float(frontCamera() ? ahead + 180 : ahead);
     PinLayout::View view{size(), viewfinderRect(), fieldOfViewDegrees};
-    if (followingTilt) {
-        // The roll as the user sees it, on a screen that may be turned from its native orientation.
-        const QScreen *screen = window() ? window()->screen() : nullptr;
-        const int turned = screen ? screen->angleBetween(screen->nativeOrientation(), screen->orientation()) : 0;
-        view.followTilt = true;
-        view.pitch = orientation->pitch();
-        view.roll = DeviceOrientation::rollOnScreen(orientation->roll(), turned);
-    }
+    view.followTilt = followingTilt;
+    view.pitch = tilt.pitch;
+    view.roll = tilt.roll;
     return PinPainter(position.coordinate(), heading, distanceLimit, view, sightings.get());
 }
 
@@ -260,10 +263,10 @@ void SkyglassCamera::captureImage()
 {
     qCDebug(lcOverlay) << "SkyglassCamera capture";
     if (imageCapture)
-        imageCapture->capture(QString());
+        askedTilts.insert(imageCapture->capture(QString()), tilt());
 }
 
-void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
+void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
 {
     // Copied: the composite is made on another thread, and the frame's
     // memory belongs to the capture control.
@@ -276,8 +279,10 @@ void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
         qCDebug(lcOverlay) << "Error during mapping";
         failure = QStringLiteral("Could not read the captured picture");
     }
-    // The pins and the view as they stand now, when the picture arrives.
-    composites->add(CompositeJob(std::move(jpeg), pinPainter().plan(model), viewfinderRect(), pictures,
+    // The pins and the view as they stand now, when the picture arrives; the
+    // tilt as it was when the picture was asked for.
+    const Tilt asked = askedTilts.contains(id) ? askedTilts.take(id) : tilt();
+    composites->add(CompositeJob(std::move(jpeg), pinPainter(asked).plan(model), viewfinderRect(), pictures,
                                  std::move(failure)));
 }
 

@@ -8,6 +8,7 @@
 
 #include <QGeoCoordinate>
 #include <QGeoPositionInfo>
+#include <QHash>
 #include <QPointer>
 
 #include <memory>
@@ -146,8 +147,14 @@ private:
     void announceHeading();
     void tiltChanged();
     void followModel();
+    // Degrees, as the pins follow them.
+    struct Tilt {
+        qreal pitch = 0;
+        qreal roll = 0;
+    };
+    Tilt tilt() const;
     int drawPinPass(QPainter *painter, bool waitForIcons);
-    PinPainter pinPainter() const;
+    PinPainter pinPainter(const Tilt &tilt) const;
     void reportComposite(const QString &fileName, const QString &failure);
 
     int distanceLimit = -1;
@@ -161,6 +168,8 @@ private:
     CompositeQueue *const composites;
     DeviceOrientation *const orientation;
     std::unique_ptr<SightingCache> sightings;
+    // By capture id: a composite shows the tilt of the moment it was asked for.
+    QHash<int, Tilt> askedTilts;
 };
 
 #endif
