@@ -65,8 +65,33 @@ public:
 
     // Whether a pin that many degrees right of the view direction can be shown.
     bool sees(float offset) const;
-    // Sightings in row order, each one that sees() accepts; places in drawing order.
+    // Whether pins are projected through a lens (a field of view), nearest placed first.
+    bool isProjected() const { return view.fieldOfView > 0; }
+    // Sightings in row order (or, when projected, nearest first: the order it
+    // places them in), each one that sees() accepts; places in drawing order.
     QVector<Place> place(QVector<Sighting> sightings) const;
+
+    // Projected pins placed one at a time, nearest first, as place() does.
+    class Stacking
+    {
+    public:
+        explicit Stacking(const PinLayout &layout);
+        void add(const Sighting &pin);
+        // Whether no pin in view would find a row any more, so that a long
+        // list of farther pins need not be looked at. Never while following the tilt.
+        bool isFull() const { return full; }
+        const QVector<Place> &places() const { return placed; }
+
+    private:
+        bool rowIsFull(const QVector<int> &row) const;
+
+        const PinLayout &layout;
+        QVector<QVector<int>> rows; // the centres of the boxes placed in each row
+        QVector<Place> placed;
+        int leftmost;  // columns a pin in view can have
+        int rightmost;
+        bool full = false;
+    };
 
 private:
     QVector<Place> placeFixed(const QVector<Sighting> &sightings) const;

@@ -34,12 +34,6 @@ QString distanceText(float metres)
     return QString::number(wholeMetres) + QStringLiteral(" m");
 }
 
-// What QGeoCoordinate::isValid() answers for the pin's place, without making one.
-bool isPlace(float latitude, float longitude)
-{
-    return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
-}
-
 QColor squareColour(const QString &name)
 {
     // One parse: an invalid colour is just what isValidColor() rejects.
@@ -73,10 +67,12 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
     // Without a fix every bearing and distance would be made up.
     if (!model || !observer.isValid())
         return pass;
-    const QVector<PinLayout::Place> places = layout.place(sightings(*model));
+    const QVector<PinLayout::Place> places = layout.isProjected() ? stacked(*model) : layout.place(sightings(*model));
     pass.boxes.reserve(places.size());
     for (const PinLayout::Place &place : places) {
         const SkyglassCameraItem *pin = model->at(place.pin.row);
+        if (!pin)
+            continue;
         pass.boxes.append({place, pin->message(), pin->infoBox(), pin->source()});
     }
     return pass;
@@ -107,23 +103,41 @@ int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Wait iconWa
 
 QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &model) const
 {
-    const int rows = model.rowCount();
-    QVector<PinLayout::Sighting> seen;
-    seen.reserve(rows);
     const QMutexLocker locked(&cache->lock());
-    cache->seenFrom(observer, rows);
-    for (int row = 0; row < rows; ++row) {
-        const SkyglassCameraItem *pin = model.at(row);
-        if (!pin || !isPlace(pin->latitude(), pin->longitude()))
-            continue;
-        // SkyglassCameraItem::relativePosition() to the same bits, the
-        // bearing reduced to (-180, 180].
-        const SightingCache::Bearing bearing = cache->bearing(row, pin->latitude(), pin->longitude());
-        const float offset = reduced(float(bearing.azimuth - heading));
-        if (layout.sees(offset) && isWithinLimit(bearing.distance))
-            seen.append({row, offset, bearing.distance, elevationOf(*pin, bearing.distance)});
+    QVector<PinLayout::Sighting> seen;
+    for (const SightingCache::Pin &pin : cache->inRowOrder(model, observer)) {
+        const PinLayout::Sighting sighting = sightingOf(pin);
+        if (isShown(sighting))
+            seen.append(sighting);
     }
     return seen;
+}
+
+// Nearest first, until no farther pin could find a row.
+QVector<PinLayout::Place> PinPainter::stacked(const SkyglassCameraModel &model) const
+{
+    const QMutexLocker locked(&cache->lock());
+    PinLayout::Stacking stacking(layout);
+    for (const SightingCache::Pin &pin : cache->nearestFirst(model, observer)) {
+        if (stacking.isFull())
+            break;
+        const PinLayout::Sighting sighting = sightingOf(pin);
+        if (isShown(sighting))
+            stacking.add(sighting);
+    }
+    return stacking.places();
+}
+
+PinLayout::Sighting PinPainter::sightingOf(const SightingCache::Pin &pin) const
+{
+    // The bearing offset reduced to (-180, 180].
+    const float offset = reduced(float(pin.azimuth - heading));
+    return {pin.row, offset, pin.distance, layout.isTilted() ? elevationOf(pin.altitude, pin.distance) : 0.f};
+}
+
+bool PinPainter::isShown(const PinLayout::Sighting &pin) const
+{
+    return layout.sees(pin.offset) && isWithinLimit(pin.distance);
 }
 
 void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Wait iconWait)
@@ -156,10 +170,10 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Wait icon
 }
 
 // Only while following the tilt, and where both altitudes are known; else on the horizon.
-float PinPainter::elevationOf(const SkyglassCameraItem &pin, float distance) const
+float PinPainter::elevationOf(float altitude, float distance) const
 {
-    const double rise = double(pin.altitude()) - observer.altitude();
-    if (!layout.isTilted() || !std::isfinite(rise))
+    const double rise = double(altitude) - observer.altitude();
+    if (!std::isfinite(rise))
         return 0;
     return float(qRadiansToDegrees(std::atan2(rise, double(distance))));
 }

@@ -24,7 +24,7 @@ class SkyglassCameraModel;
  * stay on the world's horizon; the painter's transform is restored after.
  *
  * Each pin's azimuth and distance come from a SightingCache, which computes
- * them again only once the observer or the pin has moved.
+ * them again only once the observer has moved or the model has changed.
  */
 class PinPainter
 {
@@ -61,9 +61,12 @@ public:
 
 private:
     QVector<PinLayout::Sighting> sightings(const SkyglassCameraModel &model) const;
+    QVector<PinLayout::Place> stacked(const SkyglassCameraModel &model) const;
+    PinLayout::Sighting sightingOf(const SightingCache::Pin &pin) const;
+    bool isShown(const PinLayout::Sighting &pin) const;
     static void drawBox(QPainter *painter, const Box &box, IconCache::Wait iconWait);
     bool isWithinLimit(float distance) const;
-    float elevationOf(const SkyglassCameraItem &pin, float distance) const;
+    float elevationOf(float altitude, float distance) const;
 
     QGeoCoordinate observer;
     float heading;

@@ -1,5 +1,10 @@
 #include "sightingcache_p.h"
 
+#include "skyglasscameraitem.h"
+#include "skyglasscameramodel.h"
+
+#include <algorithm>
+
 namespace {
 
 // Bit for bit: QGeoCoordinate's own comparison is fuzzy, and an unknown
@@ -17,21 +22,44 @@ bool same(const QGeoCoordinate &a, const QGeoCoordinate &b)
 
 } // namespace
 
-void SightingCache::seenFrom(const QGeoCoordinate &newObserver, int rowCount)
+void SightingCache::forget()
 {
-    if (!same(observer, newObserver)) {
-        observer = newObserver;
-        entries.fill(Entry());
-    }
-    entries.resize(rowCount);
+    const QMutexLocker locked(&mutex);
+    known = false;
 }
 
-SightingCache::Bearing SightingCache::bearing(int row, float latitude, float longitude)
+const QVector<SightingCache::Pin> &SightingCache::inRowOrder(const SkyglassCameraModel &model,
+                                                              const QGeoCoordinate &from)
 {
-    Entry &entry = entries[row];
-    if (entry.known && entry.latitude == latitude && entry.longitude == longitude)
-        return entry.bearing;
-    const QGeoCoordinate where(latitude, longitude);
-    entry = {true, latitude, longitude, {observer.azimuthTo(where), float(observer.distanceTo(where))}};
-    return entry.bearing;
+    update(model, from);
+    return byRow;
+}
+
+const QVector<SightingCache::Pin> &SightingCache::nearestFirst(const SkyglassCameraModel &model,
+                                                                const QGeoCoordinate &from)
+{
+    update(model, from);
+    return byDistance;
+}
+
+void SightingCache::update(const SkyglassCameraModel &model, const QGeoCoordinate &from)
+{
+    if (known && same(observer, from))
+        return;
+    known = true;
+    observer = from;
+    byRow.clear();
+    const int rows = model.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const SkyglassCameraItem *pin = model.at(row);
+        if (!pin)
+            continue;
+        // SkyglassCameraItem::relativePosition() to the same bits.
+        const QGeoCoordinate where(pin->latitude(), pin->longitude());
+        if (where.isValid())
+            byRow.append({row, observer.azimuthTo(where), float(observer.distanceTo(where)), pin->altitude()});
+    }
+    byDistance = byRow;
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const Pin &a, const Pin &b) { return a.distance < b.distance; });
 }

@@ -5,41 +5,45 @@
 #include <QMutex>
 #include <QVector>
 
+class SkyglassCameraModel;
+
 /*
- * The azimuth and distance of each model row's pin from the observer, kept
- * until the observer or the pin moves: they depend on nothing else, while
- * the heading, which changes with every compass reading, only shifts them.
- * So a pass over many pins computes no great circle for a pin that has not
- * moved.
+ * The azimuth and distance of each pin of the model from the observer, in
+ * row order and nearest first, kept until the observer moves or the model
+ * announces a change (forget()): they depend on nothing else, while the
+ * heading, which changes with every compass reading, only shifts them. So a
+ * pass over many pins computes no great circle and sorts nothing while only
+ * the heading or the tilt changes.
  *
- * Paint (on the render thread, while the GUI thread waits) and the capture
- * (on the GUI thread) each hold lock() over their pass.
+ * Paint (on the render thread, while the GUI thread waits in the scene
+ * graph's sync) and the capture and forget() (on the GUI thread) each hold
+ * lock() while they use it.
  */
 class SightingCache
 {
 public:
-    struct Bearing {
+    struct Pin {
+        int row;
         double azimuth; // degrees clockwise from north, QGeoCoordinate::azimuthTo()
         float distance; // metres
+        float altitude; // metres, NaN: unknown
     };
 
     QMutex &lock() { return mutex; }
-    // Forgets everything when the observer moved; then rows are looked up.
-    void seenFrom(const QGeoCoordinate &observer, int rowCount);
-    // The pin in `row`, now at that latitude and longitude.
-    Bearing bearing(int row, float latitude, float longitude);
+    void forget();
+    // Each pin that has a place (a valid coordinate), in row order or nearest
+    // first (rows in order where distances tie), as seen from `observer`.
+    const QVector<Pin> &inRowOrder(const SkyglassCameraModel &model, const QGeoCoordinate &observer);
+    const QVector<Pin> &nearestFirst(const SkyglassCameraModel &model, const QGeoCoordinate &observer);
 
 private:
-    struct Entry {
-        bool known = false;
-        float latitude = 0;
-        float longitude = 0;
-        Bearing bearing{0, 0};
-    };
+    void update(const SkyglassCameraModel &model, const QGeoCoordinate &observer);
 
     QMutex mutex;
+    bool known = false;
     QGeoCoordinate observer;
-    QVector<Entry> entries;
+    QVector<Pin> byRow;
+    QVector<Pin> byDistance;
 };
 
 #endif

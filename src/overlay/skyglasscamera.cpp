@@ -68,6 +68,7 @@ void SkyglassCamera::setModel(SkyglassCameraModel *newModel)
     if (model)
         model->disconnect(this);
     model = newModel;
+    sightings->forget();
     if (model)
         followModel();
     update();
@@ -77,15 +78,19 @@ void SkyglassCamera::setModel(SkyglassCameraModel *newModel)
 // Any change of the rows or of a pin in them moves or changes what is drawn.
 void SkyglassCamera::followModel()
 {
-    connect(model, &QAbstractItemModel::dataChanged, this, &QQuickItem::update);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &QQuickItem::update);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &QQuickItem::update);
-    connect(model, &QAbstractItemModel::rowsMoved, this, &QQuickItem::update);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &QQuickItem::update);
-    connect(model, &QAbstractItemModel::modelReset, this, &QQuickItem::update);
+    const auto changed = [this] {
+        sightings->forget();
+        update();
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
     // Pins declared in the `pins` list announce only the count.
-    connect(model, &SkyglassCameraModel::countChanged, this, &QQuickItem::update);
-    connect(model, &QObject::destroyed, this, &QQuickItem::update);
+    connect(model, &SkyglassCameraModel::countChanged, this, changed);
+    connect(model, &QObject::destroyed, this, changed);
 }
 
 int SkyglassCamera::distance() const

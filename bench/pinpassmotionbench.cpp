@@ -1,0 +1,119 @@
+#include "pinpassmotionbench.h"
+
+#include "benchoutput.h"
+#include "pinpassbench.h"
+
+#include <simulateddevice.h>
+#include <skyglasscamera.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QtMath>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// The overlay with its compass read at the benchmark's rate.
+class MotionOverlay : public SkyglassCamera
+{
+public:
+    MotionOverlay()
+    {
+        compass.sensor->stop();
+        compass.sensor->setDataRate(PinPassMotionBench::ReadingsPerSecond);
+        compass.sensor->start();
+    }
+    CompassInfo *compassInfo() { return &compass; }
+    qreal rawHeading() const { return compass.azimuth; }
+    quint64 readingTime() const { return compass.timestamp; }
+};
+
+// Where a pin due north stands through the lens, seen at `heading`.
+double pinX(double heading)
+{
+    const double lens = std::tan(qDegreesToRadians(PinPassBench::FieldOfView / 2));
+    return 320 - 320 * std::tan(qDegreesToRadians(std::remainder(heading, 360.0))) / lens;
+}
+
+double spread(const QVector<double> &values)
+{
+    double sum = 0;
+    double squares = 0;
+    for (const double v : values) {
+        sum += v;
+        squares += v * v;
+    }
+    const double mean = sum / values.size();
+    return std::sqrt(std::max(0.0, squares / values.size() - mean * mean));
+}
+
+// Runs the event loop until `done` or `seconds` have passed.
+void runUntil(const std::function<bool()> &done, double seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > seconds * 1000)
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+}
+
+} // namespace
+
+void PinPassMotionBench::run()
+{
+    jitter();
+    settle();
+}
+
+void PinPassMotionBench::jitter()
+{
+    SimulatedDevice *device = SimulatedDevice::instance();
+    device->reset();
+    device->setHeading(0);
+    device->setSeed(23);
+    device->setHeadingNoise(3);
+    MotionOverlay overlay;
+    overlay.setSmoothing(Smoothing);
+    QVector<double> raw;
+    QVector<double> smoothed;
+    QObject::connect(overlay.compassInfo(), &CompassInfo::readingTaken, [&] {
+        raw << pinX(overlay.rawHeading());
+        smoothed << pinX(overlay.heading());
+    });
+    // Two seconds for the filter to forget where it started, then ten.
+    const int settling = 2 * ReadingsPerSecond;
+    runUntil([&] { return raw.size() >= settling + 10 * ReadingsPerSecond; }, 30);
+    BenchOutput::value("heading_jitter_ratio", spread(smoothed.mid(settling)) / spread(raw.mid(settling)));
+    device->reset();
+}
+
+void PinPassMotionBench::settle()
+{
+    SimulatedDevice *device = SimulatedDevice::instance();
+    device->reset();
+    device->setHeading(350);
+    MotionOverlay overlay;
+    overlay.setSmoothing(Smoothing);
+    runUntil([&] { return std::abs(std::remainder(overlay.heading() - 350, 360.0)) < 0.01; }, 30);
+
+    quint64 turned = 0;
+    quint64 settled = 0;
+    QObject::connect(overlay.compassInfo(), &CompassInfo::readingTaken, [&] {
+        if (!turned && overlay.rawHeading() == 20)
+            turned = overlay.readingTime();
+        if (turned && !settled && std::abs(std::remainder(overlay.heading() - 20, 360.0)) <= 1)
+            settled = overlay.readingTime();
+    });
+    device->setHeading(20);
+    runUntil([&] { return settled != 0; }, 30);
+    BenchOutput::value("heading_settle_ms", settled ? (settled - turned) / 1000.0 : -1);
+    device->reset();
+}
