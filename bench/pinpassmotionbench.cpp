@@ -28,7 +28,6 @@ public:
     }
     CompassInfo *compassInfo() { return &compass; }
     qreal rawHeading() const { return compass.azimuth; }
-    quint64 readingTime() const { return compass.timestamp; }
 };
 
 // Where a pin due north stands through the lens, seen at `heading`.
@@ -104,16 +103,17 @@ void PinPassMotionBench::settle()
     overlay.setSmoothing(Smoothing);
     runUntil([&] { return std::abs(std::remainder(overlay.heading() - 350, 360.0)) < 0.01; }, 30);
 
-    quint64 turned = 0;
-    quint64 settled = 0;
+    // From the first reading of the new heading, as the overlay paints it.
+    QElapsedTimer clock;
+    qint64 turned = -1;
     QObject::connect(overlay.compassInfo(), &CompassInfo::readingTaken, [&] {
-        if (!turned && overlay.rawHeading() == 20)
-            turned = overlay.readingTime();
-        if (turned && !settled && std::abs(std::remainder(overlay.heading() - 20, 360.0)) <= 1)
-            settled = overlay.readingTime();
+        if (turned < 0 && overlay.rawHeading() == 20) {
+            clock.start();
+            turned = 0;
+        }
     });
     device->setHeading(20);
-    runUntil([&] { return settled != 0; }, 30);
-    BenchOutput::value("heading_settle_ms", settled ? (settled - turned) / 1000.0 : -1);
+    runUntil([&] { return turned == 0 && std::abs(std::remainder(overlay.heading() - 20, 360.0)) <= 1; }, 30);
+    BenchOutput::value("heading_settle_ms", turned == 0 ? clock.nsecsElapsed() / 1e6 : -1);
     device->reset();
 }

@@ -45,7 +45,6 @@ bool AccelerometerInfo::filter(QAccelerometerReading *reading)
     smoothTowards(tiltY, y / magnitude);
     smoothTowards(tiltZ, z / magnitude);
     gravity = QVector3D(float(x), float(y), float(z));
-    timestamp = reading->timestamp();
     Q_EMIT readingTaken();
     return false;
 }

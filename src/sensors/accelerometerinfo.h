@@ -43,7 +43,6 @@ public:
     qreal tiltY = 0.0;
     qreal tiltZ = 0.0;
     QVector3D gravity;     // the latest reading with a direction; null before one
-    quint64 timestamp = 0; // of that reading, microseconds, as the backend stamps it
     QAccelerometer *const sensor;
 
 Q_SIGNALS:

@@ -4,26 +4,31 @@
 #include <QtGlobal>
 
 /*
- * A low-pass filter of an angle, in degrees. It moves along the circle, the
- * short way, so a heading that crosses north never swings through south; and
- * it is timed, not counted: each reading moves the value by
- * 1 - exp(-dt / timeConstant) of the way, so it settles as fast at 10 readings
- * a second as at 100 (in timeConstant, 63 % of a step; in 3 timeConstants, 95 %).
+ * A low-pass filter of an angle, in degrees: from each reading on, the value
+ * moves towards it by 1 - exp(-t / timeConstant) of the way after t seconds
+ * (63 % in one time constant, 95 % in three), until the next reading. It is
+ * timed, not counted, so it settles as fast at 10 readings a second as at
+ * 100, or with a sensor that reports only changes; and it moves along the
+ * circle, the short way, so a heading that crosses north never swings
+ * through south.
  *
- * With a time constant of 0 every reading is taken as it is.
+ * With a time constant of 0 the value is the latest reading as it came.
  */
 class AngleFilter
 {
 public:
     void setTimeConstant(qreal seconds);
-    // A reading `seconds` after the one before; the first is taken as it is.
-    void add(qreal degrees, qreal seconds);
-    // The filtered angle, in (-180, 180] once filtered; a reading taken as it is stays as it came.
-    qreal value() const { return angle; }
+    // A reading at `nowMs` on a monotonic clock in milliseconds.
+    void add(qreal degrees, qint64 nowMs);
+    // The filtered angle at `nowMs`, in [-180, 180] while it moves.
+    qreal value(qint64 nowMs) const;
+    qreal latestReading() const { return reading; }
 
 private:
     qreal timeConstant = 0;
-    qreal angle = 0;
+    qreal from = 0;    // the value when the latest reading came
+    qreal reading = 0;
+    qint64 readAtMs = 0;
     bool primed = false;
 };
 

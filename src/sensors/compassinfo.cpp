@@ -11,7 +11,6 @@ CompassInfo::CompassInfo(QObject *parent)
 bool CompassInfo::filter(QCompassReading *reading)
 {
     const qreal newAzimuth = reading->azimuth();
-    timestamp = reading->timestamp();
     if (newAzimuth != azimuth) {
         azimuth = newAzimuth;
         Q_EMIT azimuthChanged();

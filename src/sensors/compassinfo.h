@@ -25,7 +25,6 @@ public:
     bool filter(QCompassReading *reading) override;
 
     qreal azimuth = 0.0;
-    quint64 timestamp = 0; // of the latest reading, microseconds, as the backend stamps it
     QCompass *const sensor;
 
 Q_SIGNALS:

@@ -5,14 +5,31 @@
 
 #include <cmath>
 
+namespace {
+
+// The pace at which a value on its way is announced: about the display's.
+constexpr int SettlingMs = 16;
+// Close enough to the reading to stop.
+constexpr qreal SettledDegrees = 0.001;
+
+qreal apart(qreal a, qreal b)
+{
+    return std::abs(std::remainder(a - b, 360.0));
+}
+
+} // namespace
+
 DeviceOrientation::DeviceOrientation(const CompassInfo *compass, const AccelerometerInfo *accelerometer,
                                      QObject *parent)
     : QObject(parent)
     , compass(compass)
     , accelerometer(accelerometer)
 {
+    clock.start();
     connect(compass, &CompassInfo::readingTaken, this, &DeviceOrientation::takeHeading);
     connect(accelerometer, &AccelerometerInfo::readingTaken, this, &DeviceOrientation::takeTilt);
+    settling.setInterval(SettlingMs);
+    connect(&settling, &QTimer::timeout, this, &DeviceOrientation::announce);
 }
 
 void DeviceOrientation::setSmoothing(qreal seconds)
@@ -26,7 +43,7 @@ qreal DeviceOrientation::heading() const
 {
     if (!smoothed())
         return compass ? compass->azimuth : 0;
-    const qreal h = headingFilter.value();
+    const qreal h = headingFilter.value(nowMs());
     return h < 0 ? h + 360 : h;
 }
 
@@ -34,14 +51,14 @@ qreal DeviceOrientation::pitch() const
 {
     if (!smoothed())
         return accelerometer ? AccelerometerInfo::pitchOf(accelerometer->gravity) : 0;
-    return pitchFilter.value();
+    return pitchFilter.value(nowMs());
 }
 
 qreal DeviceOrientation::roll() const
 {
     if (!smoothed())
         return accelerometer ? AccelerometerInfo::rollOf(accelerometer->gravity) : 0;
-    return rollFilter.value();
+    return rollFilter.value(nowMs());
 }
 
 qreal DeviceOrientation::rollOnScreen(qreal roll, int screenRotation)
@@ -51,34 +68,39 @@ qreal DeviceOrientation::rollOnScreen(qreal roll, int screenRotation)
 
 void DeviceOrientation::takeHeading()
 {
-    headingFilter.add(compass->azimuth, compassClock.since(compass->timestamp));
-    if (heading() == announcedHeading)
-        return;
-    announcedHeading = heading();
-    Q_EMIT headingChanged();
+    headingFilter.add(compass->azimuth, nowMs());
+    announce();
 }
 
 void DeviceOrientation::takeTilt()
 {
-    const qreal seconds = accelerometerClock.since(accelerometer->timestamp);
-    pitchFilter.add(AccelerometerInfo::pitchOf(accelerometer->gravity), seconds);
-    rollFilter.add(AccelerometerInfo::rollOf(accelerometer->gravity), seconds);
-    if (pitch() == announcedPitch && roll() == announcedRoll)
-        return;
-    announcedPitch = pitch();
-    announcedRoll = roll();
-    Q_EMIT tiltChanged();
+    pitchFilter.add(AccelerometerInfo::pitchOf(accelerometer->gravity), nowMs());
+    rollFilter.add(AccelerometerInfo::rollOf(accelerometer->gravity), nowMs());
+    announce();
 }
 
-qreal DeviceOrientation::Clock::since(quint64 timestamp)
+void DeviceOrientation::announce()
 {
-    if (!arrival.isValid())
-        arrival.start();
-    const qint64 now = arrival.nsecsElapsed() / 1000;
-    qreal seconds = lastArrival < 0 ? 0 : (now - lastArrival) / 1e6;
-    if (lastStamp != 0 && timestamp > lastStamp)
-        seconds = (timestamp - lastStamp) / 1e6;
-    lastStamp = timestamp;
-    lastArrival = now;
-    return seconds;
+    if (heading() != announcedHeading) {
+        announcedHeading = heading();
+        Q_EMIT headingChanged();
+    }
+    if (pitch() != announcedPitch || roll() != announcedRoll) {
+        announcedPitch = pitch();
+        announcedRoll = roll();
+        Q_EMIT tiltChanged();
+    }
+    if (!smoothed() || isSettled())
+        settling.stop();
+    else if (!settling.isActive())
+        settling.start();
+}
+
+bool DeviceOrientation::isSettled() const
+{
+    const qint64 now = nowMs();
+    const auto settled = [now](const AngleFilter &filter) {
+        return apart(filter.value(now), filter.latestReading()) < SettledDegrees;
+    };
+    return settled(headingFilter) && settled(pitchFilter) && settled(rollFilter);
 }

@@ -1,11 +1,12 @@
 #ifndef DEVICEORIENTATION_P_H
 #define DEVICEORIENTATION_P_H
 
+#include "anglefilter_p.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-
-#include "anglefilter_p.h"
+#include <QTimer>
 
 class AccelerometerInfo;
 class CompassInfo;
@@ -13,8 +14,10 @@ class CompassInfo;
 /*
  * Where the device looks, from its compass and accelerometer: the heading,
  * and the pitch and roll of the camera (AccelerometerInfo::pitchOf(),
- * rollOf()), each through an AngleFilter of the same time constant, timed by
- * the readings' time stamps (by their arrival where a backend stamps none).
+ * rollOf()), each through an AngleFilter of the same time constant, timed
+ * from the readings' arrival. While a smoothed value is still on its way,
+ * it is announced at the display's pace, also when no reading comes (some
+ * backends, as iio-sensor-proxy's compass, report only changes).
  *
  * Without smoothing (the default) each value is the latest reading as it
  * stands in the sensor objects.
@@ -40,16 +43,12 @@ Q_SIGNALS:
     void tiltChanged();
 
 private:
-    // Seconds since the reading before, from time stamps while they advance.
-    struct Clock {
-        qreal since(quint64 timestamp);
-        quint64 lastStamp = 0;
-        qint64 lastArrival = -1;
-        QElapsedTimer arrival;
-    };
     void takeHeading();
     void takeTilt();
+    void announce();
+    bool isSettled() const;
     bool smoothed() const { return smoothingSeconds > 0; }
+    qint64 nowMs() const { return clock.elapsed(); }
 
     QPointer<const CompassInfo> compass;
     QPointer<const AccelerometerInfo> accelerometer;
@@ -57,8 +56,8 @@ private:
     AngleFilter headingFilter;
     AngleFilter pitchFilter;
     AngleFilter rollFilter;
-    Clock compassClock;
-    Clock accelerometerClock;
+    QElapsedTimer clock;
+    QTimer settling;
     qreal announcedHeading = 0;
     qreal announcedPitch = 0;
     qreal announcedRoll = 0;

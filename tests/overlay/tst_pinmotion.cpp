@@ -7,6 +7,7 @@
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtMath>
@@ -24,7 +25,6 @@ class HeldCamera : public ProbedCamera
 public:
     qreal smoothedHeading() const { return SkyglassCamera::heading(); }
     QVector3D gravity() const { return accelerometer.gravity; }
-    quint64 compassTime() const { return compass.timestamp; }
     CompassInfo *compassInfo() { return &compass; }
     // Readings at `hz` from now on.
     void readCompassAt(int hz)
@@ -197,8 +197,8 @@ void TestPinMotion::smoothingTurnsTheShortWay_data()
     QTest::newRow("100 readings a second") << 100;
 }
 
-// A turn of 30 degrees across north, 350 to 20, with 0.3 s: timed by the
-// readings' own time stamps, so the same at any rate and under any load.
+// A turn of 30 degrees across north, 350 to 20, with 0.3 s, the same at any
+// rate of readings.
 void TestPinMotion::smoothingTurnsTheShortWay()
 {
     QFETCH(int, hz);
@@ -209,23 +209,25 @@ void TestPinMotion::smoothingTurnsTheShortWay()
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(degreesFrom(camera->smoothedHeading(), 350)) < 0.01, 10000);
 
     struct Seen {
-        quint64 time;
+        qint64 time; // milliseconds
         qreal raw;
         qreal heading;
     };
     QVector<Seen> seen;
+    QElapsedTimer clock;
+    clock.start();
     connect(camera->compassInfo(), &CompassInfo::readingTaken, this,
-            [&] { seen.append({camera->compassTime(), camera->heading(), camera->smoothedHeading()}); });
+            [&] { seen.append({clock.elapsed(), camera->heading(), camera->smoothedHeading()}); });
     device->setHeading(20);
-    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && seen.last().time - seen.constFirst().time > 1500000
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && seen.last().time - seen.constFirst().time > 1500
                                  && seen.last().raw == 20,
                              10000);
 
     const auto turned = std::find_if(seen.cbegin(), seen.cend(), [](const Seen &s) { return s.raw == 20; });
     QVERIFY(turned != seen.cend());
-    const quint64 start = turned->time;
-    const auto at = [&](quint64 micros) {
-        return std::find_if(turned, seen.cend(), [&](const Seen &s) { return s.time >= start + micros; });
+    const qint64 start = turned->time;
+    const auto at = [&](qint64 ms) {
+        return std::find_if(turned, seen.cend(), [&](const Seen &s) { return s.time >= start + ms; });
     };
     qreal before = 0;
     for (auto s = turned; s != seen.cend(); ++s) {
@@ -233,9 +235,9 @@ void TestPinMotion::smoothingTurnsTheShortWay()
         QVERIFY2(along >= before && along <= 30, qPrintable(QString::number(s->heading)));
         before = along;
     }
-    const qreal soon = degreesFrom(at(50000)->heading, 350);
+    const qreal soon = degreesFrom(at(50)->heading, 350);
     QVERIFY2(soon > 0 && soon < 28.5, qPrintable(QString::number(soon)));
-    QVERIFY2(qAbs(degreesFrom(at(1200000)->heading, 20)) <= 1.5, qPrintable(QString::number(at(1200000)->heading)));
+    QVERIFY2(qAbs(degreesFrom(at(1200)->heading, 20)) <= 1.5, qPrintable(QString::number(at(1200)->heading)));
 }
 
 QImage TestPinMotion::frameWithPins()
