@@ -2,6 +2,7 @@
 // QAccelerometer and QCamera: the heading smoothed against compass noise and
 // across north, and pins that stay on their landmarks at pitch and roll.
 #include "probedcamera.h"
+#include "../common/testpictures.h"
 
 #include <simulateddevice.h>
 #include <skyglasscameraitem.h>
@@ -9,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtMath>
 
@@ -26,6 +28,8 @@ public:
     qreal smoothedHeading() const { return SkyglassCamera::heading(); }
     QVector3D gravity() const { return accelerometer.gravity; }
     CompassInfo *compassInfo() { return &compass; }
+    // What the accelerometer reads until its next reading.
+    void holdGravity(const QVector3D &gravity) { accelerometer.gravity = gravity; }
     // Readings at `hz` from now on.
     void readCompassAt(int hz)
     {
@@ -110,6 +114,7 @@ private Q_SLOTS:
     void pinsStandOnTheirLandmarks_data();
     void pinsStandOnTheirLandmarks();
     void tiltIsIgnoredByDefault();
+    void compositeKeepsTheTiltOfItsRequest();
 
 private:
     QImage frameWithPins();
@@ -330,6 +335,42 @@ void TestPinMotion::tiltIsIgnoredByDefault()
     const QImage image = camera->painted();
     // Straight ahead, square centre at 320 - 75, row line 77: as the level layout has it.
     QCOMPARE(centroid(image, isMagenta), QPointF(245, 77 + 23));
+}
+
+// The hand turns while the picture is on its way: the pins go where they
+// stood when the picture was asked for.
+void TestPinMotion::compositeKeepsTheTiltOfItsRequest()
+{
+    SimulatedDevice *device = SimulatedDevice::instance();
+    QTemporaryDir pictures;
+    camera->setPicturesFolder(pictures.path());
+    auto *pin = new SkyglassCameraItem;
+    pin->setLatitude(0.01f);
+    pin->setInfoBox(QStringLiteral("magenta"));
+    model->appendRow(pin);
+    camera->setFieldOfView(60);
+    camera->setFollowTilt(true);
+    QVERIFY(device->setRoll(20));
+    camera->start(camera->availableDevices().value(0));
+    QTRY_COMPARE(camera->gravity(), device->gravity());
+    QTRY_VERIFY_WITH_TIMEOUT(camera->cameraState() == QNativeCamera::ActiveState && !isBlack(frameWithPins()), 10000);
+    const QPointF asked = centroid(frameWithPins(), isMagenta);
+
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    camera->captureImage();
+    QVERIFY(device->setRoll(-20));
+    camera->holdGravity(device->gravity());
+    const QPointF later = centroid(frameWithPins(), isMagenta);
+    QVERIFY((later - asked).manhattanLength() > 20);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 10000);
+
+    const QImage composite(saved.at(0).at(0).toString());
+    QVERIFY(!composite.isNull());
+    const QPointF scale(640.0 / composite.width(), 480.0 / composite.height());
+    const QPointF drawn = centroid(composite, isMagenta);
+    const QPointF inItem(drawn.x() * scale.x(), drawn.y() * scale.y());
+    QVERIFY2((inItem - asked).manhattanLength() < 4,
+             qPrintable(QString("%1,%2 against %3,%4").arg(inItem.x()).arg(inItem.y()).arg(asked.x()).arg(asked.y())));
 }
 
 QTEST_MAIN(TestPinMotion)
