@@ -238,7 +238,7 @@ SkyglassCamera::Tilt SkyglassCamera::tilt() const
     // The roll as the user sees it, on a screen that may be turned from its native orientation.
     const QScreen *screen = window() ? window()->screen() : nullptr;
     const int turned = screen ? screen->angleBetween(screen->nativeOrientation(), screen->orientation()) : 0;
-    return {orientation->pitch(), DeviceOrientation::rollOnScreen(orientation->roll(), turned)};
+    return {orientation->pitch(), AccelerometerInfo::rollOnScreen(orientation->roll(), turned)};
 }
 
 PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const

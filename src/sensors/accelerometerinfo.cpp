@@ -60,3 +60,9 @@ qreal AccelerometerInfo::rollOf(const QVector3D &gravity)
 {
     return qRadiansToDegrees(std::atan2(-double(gravity.x()), double(gravity.y())));
 }
+
+qreal AccelerometerInfo::rollOnScreen(qreal roll, int screenRotation)
+{
+    const qreal r = std::remainder(roll - screenRotation, 360.0);
+    return r == -180 ? 180 : r;
+}

@@ -38,6 +38,12 @@ public:
     static qreal pitchOf(const QVector3D &gravity);
     // Degrees the device is turned clockwise as its user sees the screen.
     static qreal rollOf(const QVector3D &gravity);
+    // The roll as the user sees it on a screen whose picture is turned from
+    // its native orientation: `screenRotation` is
+    // QScreen::angleBetween(nativeOrientation(), orientation()). So on a phone
+    // that is portrait by nature and shows landscape (270: the phone turned a
+    // quarter anticlockwise), a level phone has roll 0. In (-180, 180].
+    static qreal rollOnScreen(qreal roll, int screenRotation);
 
     qreal tiltX = 0.0;
     qreal tiltY = 0.0;

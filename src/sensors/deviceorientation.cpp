@@ -61,11 +61,6 @@ qreal DeviceOrientation::roll() const
     return rollFilter.value(nowMs());
 }
 
-qreal DeviceOrientation::rollOnScreen(qreal roll, int screenRotation)
-{
-    return std::remainder(roll - screenRotation, 360.0);
-}
-
 void DeviceOrientation::takeHeading()
 {
     headingFilter.add(compass->azimuth, nowMs());

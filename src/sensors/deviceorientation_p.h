@@ -34,10 +34,6 @@ public:
     qreal pitch() const;   // degrees above the horizon
     qreal roll() const;    // degrees clockwise, in the device's own axes
 
-    // The roll as the user sees it on a screen turned `screenRotation`
-    // degrees (QScreen::angleBetween(nativeOrientation(), orientation())).
-    static qreal rollOnScreen(qreal roll, int screenRotation);
-
 Q_SIGNALS:
     void headingChanged();
     void tiltChanged();
