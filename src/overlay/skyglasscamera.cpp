@@ -20,6 +20,13 @@
 
 #include <utility>
 
+namespace {
+
+// More pictures than this on their way at once are not expected.
+constexpr int CapturesInFlight = 16;
+
+} // namespace
+
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
     , pictures(CompositeFile::folder())
@@ -267,8 +274,12 @@ void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
 void SkyglassCamera::captureImage()
 {
     qCDebug(lcOverlay) << "SkyglassCamera capture";
-    if (imageCapture)
-        askedTilts.insert(imageCapture->capture(QString()), tilt());
+    if (!imageCapture)
+        return;
+    const int id = imageCapture->capture(QString());
+    askedTilts.insert(id, tilt());
+    // A capture that failed never arrives; ids count up, so its tilt goes once it is far behind.
+    askedTilts.remove(id - CapturesInFlight);
 }
 
 void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
