@@ -122,6 +122,23 @@ void TestPinLayout::places_data()
         << Places{{1, through60(1), 77}, {2, through60(2), 129}};
     QTest::newRow("lens: no row at all")
         << PinLayout::View{QSizeF(640, 124), QRectF(0, 0, 640, 124), 60} << Sightings{{0, 0, 100}} << Places{};
+    // Following the tilt, f = 320 / tan(30 degrees) = 554.26 pixels.
+    const auto tilted = [](qreal pitch, qreal roll) { return PinLayout::View{Vga, VgaPicture, 60, true, pitch, roll}; };
+    QTest::newRow("tilt: level, as without it") << tilted(0, 0) << Sightings{{0, 20, 100}}
+                                                << Places{{0, through60(20), 77}};
+    QTest::newRow("tilt: looking 10 up, everything moves down by f tan 10")
+        << tilted(10, 0) << Sightings{{0, 0, 100}, {1, 20, 100}} << Places{{0, 320, 77 + 98}, {1, 525, 77 + 98}};
+    QTest::newRow("tilt: looking 8 down, everything moves up")
+        << tilted(-8, 0) << Sightings{{0, 0, 100}} << Places{{0, 320, 77 - 78}};
+    QTest::newRow("tilt: 5 above the horizon stands f tan 5 higher")
+        << tilted(0, 0) << Sightings{{0, 0, 100, 5}} << Places{{0, 320, 77 - 48}};
+    QTest::newRow("tilt: 5 above the horizon through a lens looking 10 up")
+        << tilted(10, 0) << Sightings{{0, 20, 100, 5}} << Places{{0, 522, 77 + 49}};
+    QTest::newRow("tilt: the roll is the painter's, not the layout's")
+        << tilted(0, 30) << Sightings{{0, 20, 100}} << Places{{0, through60(20), 77}};
+    QTest::newRow("no tilt: pitch and elevation are ignored")
+        << PinLayout::View{Vga, VgaPicture, 60, false, 10, 30} << Sightings{{0, 20, 100, 5}}
+        << Places{{0, through60(20), 77}};
     QTest::newRow("lens: projected onto the painted picture, not the item")
         << PinLayout::View{QSizeF(1280, 480), QRectF(320, 0, 640, 480), 60} << Sightings{{0, 20, 1}}
         << Places{{0, 320 + through60(20), 77}};
