@@ -32,6 +32,7 @@ int BenchDriver::run()
     std::printf("Running the benchmarks (about two minutes)...\n");
     std::fflush(stdout);
     frameCopyAndPinPass();
+    motion();
     composite();
     viewfinder("640x480", false);
     viewfinder("1280x720", false);
@@ -107,7 +108,7 @@ void BenchDriver::frameCopyAndPinPass()
         const double ours = numberIn(micro, "pinpass_ours_us" + suffix);
         const double bare = numberIn(micro, "pinpass_bare_us" + suffix);
         rows << Row { QString("pin pass, field of view 62, %1 pins: paint vs bare, us").arg(count), number(ours, 1),
-                      number(bare, 1), number(ours / bare), count == 1000 ? "<= 1.3" : "" };
+                      number(bare, 1), number(ours / bare), count == 1000 ? "<= 1.3" : "<= 1.5" };
         figure("pinpass_fov_us_" + QString::number(count), ours, "us");
         figure("pinpass_fov_ratio_" + QString::number(count), ours / bare, "ratio");
     }
@@ -116,6 +117,24 @@ void BenchDriver::frameCopyAndPinPass()
     rows << Row { "pin pass growth with a field of view, 1,000 to 10,000", number(fovGrowth), number(fovBareGrowth), "",
                   "<= 11" };
     figure("pinpass_fov_growth_10x", fovGrowth, "times");
+
+    const double tilted = numberIn(micro, "pinpass_ours_us_tilt_1000");
+    const double tiltedBare = numberIn(micro, "pinpass_bare_us_tilt_1000");
+    rows << Row { "pin pass following the tilt, 1,000 pins: paint vs bare, us", number(tilted, 1),
+                  number(tiltedBare, 1), number(tilted / tiltedBare), "<= 1.3" };
+    figure("pinpass_tilt_ratio_1000", tilted / tiltedBare, "ratio");
+}
+
+void BenchDriver::motion()
+{
+    const Results motion = runSideBySide({ { "motion" } }, false).value(0);
+    const double jitter = numberIn(motion, "heading_jitter_ratio");
+    const double settle = numberIn(motion, "heading_settle_ms");
+    rows << Row { "pin x spread, smoothing 0.3 s vs raw, 3 degrees of noise", number(jitter), "", "", "<= 0.25" };
+    rows << Row { "heading settled within 1 degree after a 30 degree turn, ms", number(settle, 0), "", "",
+                  "<= 1200" };
+    figure("heading_jitter_ratio", jitter, "ratio");
+    figure("heading_settle_ms", settle, "ms");
 }
 
 void BenchDriver::composite()

@@ -35,6 +35,7 @@ private:
     QList<Results> runSideBySide(const QList<QStringList> &children, bool display);
     void viewfinder(const QString &size, bool overlay);
     void frameCopyAndPinPass();
+    void motion();
     void composite();
     void figure(const QString &name, double value, const QString &unit);
     void print() const;

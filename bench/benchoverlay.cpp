@@ -10,6 +10,11 @@ void BenchOverlay::setObserver(const QGeoCoordinate &coordinate, qreal heading)
     compass.azimuth = heading;
 }
 
+void BenchOverlay::setGravity(const QVector3D &gravity)
+{
+    accelerometer.gravity = gravity;
+}
+
 bool BenchOverlay::updateFrame(const QVideoFrame &frame)
 {
     if (frame.isValid())

@@ -13,6 +13,7 @@ public:
     using SkyglassCamera::SkyglassCamera;
 
     void setObserver(const QGeoCoordinate &coordinate, qreal heading);
+    void setGravity(const QVector3D &gravity);
 
     bool updateFrame(const QVideoFrame &frame) override;
     void paint(QPainter *painter) override;

@@ -2,12 +2,14 @@
 #include "compositebench.h"
 #include "framecopybench.h"
 #include "pinpassbench.h"
+#include "pinpassmotionbench.h"
 #include "timedapplication.h"
 #include "viewfinderbench.h"
 
 /*
  * skyglass-bench                          runs everything, prints the table and figures
  * skyglass-bench micro                    frame copy and pin pass
+ * skyglass-bench motion                   the heading in a moving hand
  * skyglass-bench composite               composite capture and its baseline
  * skyglass-bench viewfinder <scene> <WIDTHxHEIGHT> <seconds>
  */
@@ -25,6 +27,11 @@ int main(int argc, char *argv[])
             PinPassBench(count).run();
         for (const int count : { 1000, 10000 })
             PinPassBench(count, PinPassBench::FieldOfView).run();
+        PinPassBench(1000, PinPassBench::FieldOfView, true).run();
+        return 0;
+    }
+    if (mode == "motion") {
+        PinPassMotionBench().run();
         return 0;
     }
     if (mode == "composite")
@@ -35,6 +42,6 @@ int main(int argc, char *argv[])
                                arguments.at(3).toInt())
             .run();
     }
-    qWarning("usage: skyglass-bench [micro | composite | viewfinder <scene> <WxH> <seconds>]");
+    qWarning("usage: skyglass-bench [micro | motion | composite | viewfinder <scene> <WxH> <seconds>]");
     return 2;
 }

@@ -13,14 +13,18 @@ class PinPassBench
 {
 public:
     //! With a field of view, the overlay projects and stacks the pins, and the
-    //! baseline draws only the boxes that it keeps.
-    explicit PinPassBench(int pinCount, qreal fieldOfView = 0);
+    //! baseline draws only the boxes that it keeps. Following the tilt, the
+    //! device is held turned by Roll degrees, and the baseline turns its
+    //! painter as much.
+    explicit PinPassBench(int pinCount, qreal fieldOfView = 0, bool followTilt = false);
     static constexpr qreal FieldOfView = 62;
+    static constexpr qreal Roll = 10;
     void run();
 
 private:
     int pinCount;
     qreal fieldOfView;
+    bool followTilt;
 };
 
 #endif

@@ -169,6 +169,7 @@ int main(int argc, char *argv[])
 
     Viewer viewer(&pins, options.device, simulated, options.distance);
     viewer.setCameraView(options.fieldOfView, options.fillMode);
+    viewer.setMotion(options.smoothing, options.followTilt);
     viewer.setPicturesFolder(options.picturesFolder);
     qmlRegisterSingletonInstance("SkyglassViewer", 1, 0, "Viewer", &viewer);
 

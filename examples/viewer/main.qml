@@ -26,6 +26,8 @@ Window {
         distance: window.distanceLimit
         fieldOfView: Viewer.fieldOfView
         fillMode: Viewer.fillMode
+        smoothing: Viewer.smoothing
+        followTilt: Viewer.followTilt
         picturesFolder: Viewer.picturesFolder !== "" ? Viewer.picturesFolder : undefined
         focus: true
 

@@ -41,6 +41,12 @@ void Viewer::setCameraView(qreal fieldOfView, int fillMode)
     m_fillMode = fillMode;
 }
 
+void Viewer::setMotion(qreal smoothing, bool followTilt)
+{
+    m_smoothing = smoothing;
+    m_followTilt = followTilt;
+}
+
 void Viewer::turn(qreal degrees)
 {
     if (!m_simulated)

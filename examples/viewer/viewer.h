@@ -27,6 +27,9 @@ class Viewer : public QObject
     //! For SkyglassCamera's fieldOfView and fillMode.
     Q_PROPERTY(qreal fieldOfView READ fieldOfView CONSTANT)
     Q_PROPERTY(int fillMode READ fillMode CONSTANT)
+    //! For SkyglassCamera's smoothing and followTilt.
+    Q_PROPERTY(qreal smoothing READ smoothing CONSTANT)
+    Q_PROPERTY(bool followTilt READ followTilt CONSTANT)
     //! Empty: SkyglassCamera's default.
     Q_PROPERTY(QString picturesFolder READ picturesFolder CONSTANT)
 
@@ -42,6 +45,9 @@ public:
     qreal fieldOfView() const { return m_fieldOfView; }
     int fillMode() const { return m_fillMode; }
     void setCameraView(qreal fieldOfView, int fillMode);
+    qreal smoothing() const { return m_smoothing; }
+    bool followTilt() const { return m_followTilt; }
+    void setMotion(qreal smoothing, bool followTilt);
     QString picturesFolder() const { return m_picturesFolder; }
     void setPicturesFolder(const QString &folder) { m_picturesFolder = folder; }
 
@@ -58,6 +64,8 @@ private:
     int m_initialDistanceIndex = 0;
     qreal m_fieldOfView = 0;
     int m_fillMode = 0;
+    qreal m_smoothing = 0;
+    bool m_followTilt = false;
     QString m_picturesFolder;
 };
 

@@ -2,6 +2,9 @@
 
 #include "complain.h"
 
+#include <simulateddevice.h>
+#include <skyglasscamera.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -32,6 +35,9 @@ const QList<QCommandLineOption> Options = {
              "0: the fixed layout of 4 pixels per degree).", "DEG" },
     { "fill", "How the picture fills the window: Unscaled (default), Stretch, PreserveAspectFit or "
               "PreserveAspectCrop.", "MODE" },
+    { "smoothing", "Smooth the heading, pitch and roll with this time constant (default: 0, each reading as it "
+                   "comes).", "SECONDS" },
+    { "follow-tilt", "With a field of view, the pins follow the device's pitch and roll (and the pins' altitude)." },
     { "screenshot", "Save a PNG of the window once the camera runs.", "FILE" },
     { "capture", "Take one picture with the pins drawn in once the camera runs." },
     { "pictures", "Save pictures in this folder (default: the pictures folder).", "DIR" },
@@ -119,9 +125,9 @@ QString ViewerOptions::readSimulator(const QCommandLineParser &parser)
     }
     if (parser.isSet("heading") && !toFinite(parser.value("heading"), &heading))
         return "--heading needs degrees, not " + parser.value("heading");
-    // The simulated device turns at most ten times a second.
-    if (parser.isSet("sweep") && (!toFinite(parser.value("sweep"), &sweep) || std::abs(sweep) > 3600))
-        return "--sweep needs degrees per second from -3600 to 3600, not " + parser.value("sweep");
+    if (parser.isSet("sweep") && (!toFinite(parser.value("sweep"), &sweep) || !SimulatedDevice::isHeadingSweep(sweep)))
+        return QString("--sweep needs degrees per second from %1 to %2, not %3")
+            .arg(-SimulatedDevice::FastestSweep).arg(SimulatedDevice::FastestSweep).arg(parser.value("sweep"));
     nmeaFile = parser.value("nmea");
     return {};
 }
@@ -134,8 +140,12 @@ QString ViewerOptions::readView(const QCommandLineParser &parser)
         if (!ok || distance < -1)
             return "--distance needs whole metres or -1, not " + parser.value("distance");
     }
-    if (parser.isSet("fov") && (!toFinite(parser.value("fov"), &fieldOfView) || fieldOfView < 0 || fieldOfView >= 180))
-        return "--fov needs degrees from 0 to below 180, not " + parser.value("fov");
+    // The same angle serves the pins and the simulated camera.
+    if (parser.isSet("fov")
+        && (!toFinite(parser.value("fov"), &fieldOfView) || !SkyglassCamera::isFieldOfView(fieldOfView)
+            || !SimulatedDevice::isFieldOfView(fieldOfView)))
+        return QString("--fov needs degrees from 0 to below %1, not %2")
+            .arg(SkyglassCamera::WidestFieldOfView).arg(parser.value("fov"));
     if (parser.isSet("fill")) {
         bool ok = false;
         const QByteArray name = parser.value("fill").toLatin1();
@@ -143,6 +153,9 @@ QString ViewerOptions::readView(const QCommandLineParser &parser)
         if (!ok)
             return "--fill needs Unscaled, Stretch, PreserveAspectFit or PreserveAspectCrop, not " + parser.value("fill");
     }
+    if (parser.isSet("smoothing") && (!toFinite(parser.value("smoothing"), &smoothing) || smoothing < 0))
+        return "--smoothing needs a number of seconds, at least 0, not " + parser.value("smoothing");
+    followTilt = parser.isSet("follow-tilt");
     screenshotFile = parser.value("screenshot");
     capture = parser.isSet("capture");
     picturesFolder = parser.value("pictures");

@@ -41,6 +41,8 @@ public:
     // A phone camera's usual horizontal angle; 0: the fixed layout.
     qreal fieldOfView = 62;
     QNativeCamera::FillMode fillMode = QNativeCamera::Unscaled;
+    qreal smoothing = 0;               // seconds; 0: each reading as it comes
+    bool followTilt = false;
     QString screenshotFile;
     bool capture = false;
     QString picturesFolder;            // empty: the library's default

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -174,12 +175,18 @@ void drawCompassScale(QPainter &p, qreal width, qreal horizon, qreal unit)
 
 } // namespace
 
-void PanoramaRenderer::render(qreal heading, qreal fieldOfView, QImage *image)
+void PanoramaRenderer::render(const Camera &camera, QImage *image)
 {
     const QSize viewSize = image->size();
     if (viewSize.isEmpty())
         return;
+    const qreal heading = camera.heading;
+    const qreal fieldOfView = camera.fieldOfView;
     const Strip &panorama = strip(viewSize, fieldOfView);
+    if (fieldOfView > 0 && (camera.pitch != 0 || camera.roll != 0)) {
+        renderTilted(camera, panorama, image);
+        return;
+    }
     const int width = panorama.image.width() - viewSize.width();
     const int span = panorama.columns.isEmpty() ? viewSize.width() : qRound(fieldOfView * panorama.pixelsPerDegree);
     const int left = qRound(heading * panorama.pixelsPerDegree) - span / 2;
@@ -194,6 +201,56 @@ void PanoramaRenderer::render(qreal heading, qreal fieldOfView, QImage *image)
         for (int x = 0; x < viewSize.width(); ++x)
             to[x] = from[panorama.columns[x]];
     }
+}
+
+void PanoramaRenderer::renderTilted(const Camera &camera, const Strip &panorama, QImage *image)
+{
+    const QSize viewSize = image->size();
+    const QVector<QPoint> &pixels = rays(camera, viewSize, panorama.pixelsPerDegree).pixels;
+    const int width = panorama.image.width() - viewSize.width();
+    const int ahead = qRound(camera.heading * panorama.pixelsPerDegree);
+    const QPoint *ray = pixels.constData();
+    for (int y = 0; y < viewSize.height(); ++y) {
+        auto *to = reinterpret_cast<QRgb *>(image->scanLine(y));
+        for (int x = 0; x < viewSize.width(); ++x, ++ray) {
+            const int column = (((ahead + ray->x()) % width) + width) % width;
+            to[x] = reinterpret_cast<const QRgb *>(panorama.image.constScanLine(ray->y()))[column];
+        }
+    }
+}
+
+// Each pixel's ray: turned back by the roll, then tipped up by the pitch,
+// gives an azimuth right of the heading and an elevation.
+const PanoramaRenderer::Rays &PanoramaRenderer::rays(const Camera &camera, const QSize &viewSize,
+                                                     qreal pixelsPerDegree)
+{
+    if (m_rays.viewSize == viewSize && m_rays.fieldOfView == camera.fieldOfView && m_rays.pitch == camera.pitch
+        && m_rays.roll == camera.roll)
+        return m_rays;
+    const qreal halfWidth = viewSize.width() / 2.0;
+    const qreal halfHeight = viewSize.height() / 2.0;
+    const qreal f = halfWidth / qTan(qDegreesToRadians(camera.fieldOfView / 2));
+    const qreal p = qDegreesToRadians(camera.pitch);
+    const qreal r = qDegreesToRadians(camera.roll);
+    m_rays = { viewSize, camera.fieldOfView, camera.pitch, camera.roll, {} };
+    m_rays.pixels.reserve(viewSize.width() * viewSize.height());
+    for (int y = 0; y < viewSize.height(); ++y) {
+        for (int x = 0; x < viewSize.width(); ++x) {
+            // Right and up from the centre, as a level lens would have seen it.
+            const qreal u = x + 0.5 - halfWidth;
+            const qreal v = halfHeight - (y + 0.5);
+            const qreal levelU = u * qCos(r) + v * qSin(r);
+            const qreal levelV = -u * qSin(r) + v * qCos(r);
+            const qreal east = levelU;
+            const qreal up = levelV * qCos(p) + f * qSin(p);
+            const qreal ahead = -levelV * qSin(p) + f * qCos(p);
+            const qreal azimuth = qRadiansToDegrees(qAtan2(east, ahead));
+            const qreal height = f * up / std::hypot(east, ahead);
+            const int row = qBound(0, int(std::floor(halfHeight - height)), viewSize.height() - 1);
+            m_rays.pixels.append(QPoint(int(std::floor(azimuth * pixelsPerDegree)), row));
+        }
+    }
+    return m_rays;
 }
 
 const PanoramaRenderer::Strip &PanoramaRenderer::strip(const QSize &viewSize, qreal fieldOfView)

@@ -1,6 +1,7 @@
 #include "simulateddevice.h"
 
 #include "panoramarenderer.h"
+#include "simulatedenvironment.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,56 +21,10 @@ qint64 nowMs()
     return clock.elapsed();
 }
 
-// Bounds of what the device takes, so that no sum or pixel count overflows.
-constexpr qreal FastestSweep = 3600; // degrees per second, either way
-constexpr int FastestFrameRate = 240;
-constexpr int LargestFrameSide = 8192;
-
 qreal normalisedDegrees(qreal degrees)
 {
     const qreal d = std::fmod(degrees, 360.0);
     return d < 0 ? d + 360 : d;
-}
-
-// "a,b,c" into numbers; empty when any part is not a number or the count is wrong.
-QList<qreal> parseNumbers(const QString &text, int minCount, int maxCount)
-{
-    const QStringList parts = text.split(QLatin1Char(','));
-    QList<qreal> numbers;
-    for (const QString &part : parts) {
-        bool ok = false;
-        const qreal value = part.trimmed().toDouble(&ok);
-        if (!ok || !qIsFinite(value))
-            return {};
-        numbers.append(value);
-    }
-    if (numbers.size() < minCount || numbers.size() > maxCount)
-        return {};
-    return numbers;
-}
-
-QSize parseSize(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('x'));
-    if (parts.size() != 2)
-        return {};
-    bool okWidth = false;
-    bool okHeight = false;
-    const QSize size(parts[0].trimmed().toInt(&okWidth), parts[1].trimmed().toInt(&okHeight));
-    const bool usable = okWidth && okHeight && !size.isEmpty() && size.width() <= LargestFrameSide
-        && size.height() <= LargestFrameSide;
-    return usable ? size : QSize();
-}
-
-// Applies one variable when it is set; apply answers false for a value it cannot use.
-template<typename Apply>
-void readVariable(const char *name, Apply apply)
-{
-    if (!qEnvironmentVariableIsSet(name))
-        return;
-    const QString value = qEnvironmentVariable(name);
-    if (!apply(value))
-        qWarning().noquote() << "SimulatedDevice: ignoring" << name << "=" << value;
 }
 
 } // namespace
@@ -81,7 +36,7 @@ SimulatedDevice *SimulatedDevice::instance()
     static QPointer<SimulatedDevice> device;
     if (!device) {
         device = new SimulatedDevice(QCoreApplication::instance());
-        device->readEnvironment();
+        SimulatedEnvironment::apply(device);
     }
     return device;
 }
@@ -105,61 +60,44 @@ void SimulatedDevice::reset()
     Q_EMIT frameSizeChanged();
 }
 
-void SimulatedDevice::readEnvironment()
+bool SimulatedDevice::isHeading(qreal degrees)
 {
-    readVariable("SKYGLASS_SIM_HEADING", [this](const QString &value) {
-        const QList<qreal> n = parseNumbers(value, 1, 1);
-        if (!n.isEmpty())
-            setHeading(n[0]);
-        return !n.isEmpty();
-    });
-    readVariable("SKYGLASS_SIM_SWEEP", [this](const QString &value) {
-        const QList<qreal> n = parseNumbers(value, 1, 1);
-        const bool usable = !n.isEmpty() && qAbs(n[0]) <= FastestSweep;
-        if (usable)
-            setHeadingSweep(n[0]);
-        return usable;
-    });
-    readVariable("SKYGLASS_SIM_GRAVITY", [this](const QString &value) {
-        const QList<qreal> n = parseNumbers(value, 3, 3);
-        if (!n.isEmpty())
-            setGravity(QVector3D(float(n[0]), float(n[1]), float(n[2])));
-        return !n.isEmpty();
-    });
-    readVariable("SKYGLASS_SIM_POSITION", [this](const QString &value) {
-        const QList<qreal> n = parseNumbers(value, 2, 3);
-        const QGeoCoordinate c = n.size() == 3 ? QGeoCoordinate(n[0], n[1], n[2])
-                                 : n.size() == 2 ? QGeoCoordinate(n[0], n[1])
-                                                 : QGeoCoordinate();
-        if (c.isValid())
-            setPosition(c);
-        return c.isValid();
-    });
-    readVariable("SKYGLASS_SIM_NMEA", [this](const QString &value) {
-        setNmeaLog(value);
-        return true;
-    });
-    readVariable("SKYGLASS_SIM_FRAME_RATE", [this](const QString &value) {
-        bool ok = false;
-        const int fps = value.toInt(&ok);
-        const bool usable = ok && fps > 0 && fps <= FastestFrameRate;
-        if (usable)
-            setFrameRate(fps);
-        return usable;
-    });
-    readVariable("SKYGLASS_SIM_FOV", [this](const QString &value) {
-        const QList<qreal> n = parseNumbers(value, 1, 1);
-        const bool usable = !n.isEmpty() && n[0] >= 0 && n[0] < 180;
-        if (usable)
-            setFieldOfView(n[0]);
-        return usable;
-    });
-    readVariable("SKYGLASS_SIM_FRAME_SIZE", [this](const QString &value) {
-        const QSize size = parseSize(value);
-        if (size.isValid())
-            setFrameSize(size);
-        return size.isValid();
-    });
+    return qIsFinite(degrees);
+}
+
+bool SimulatedDevice::isHeadingSweep(qreal degreesPerSecond)
+{
+    return qAbs(degreesPerSecond) <= FastestSweep; // false for NaN
+}
+
+bool SimulatedDevice::isFrameRate(int fps)
+{
+    return fps > 0 && fps <= FastestFrameRate;
+}
+
+bool SimulatedDevice::isFrameSize(const QSize &size)
+{
+    return !size.isEmpty() && size.width() <= LargestFrameSide && size.height() <= LargestFrameSide;
+}
+
+bool SimulatedDevice::isFieldOfView(qreal degrees)
+{
+    return degrees >= 0 && degrees < WidestFieldOfView;
+}
+
+bool SimulatedDevice::isPitch(qreal degrees)
+{
+    return qAbs(degrees) < SteepestPitch;
+}
+
+bool SimulatedDevice::isRoll(qreal degrees)
+{
+    return qAbs(degrees) <= LargestRoll;
+}
+
+bool SimulatedDevice::isHeadingNoise(qreal degrees)
+{
+    return degrees >= 0 && degrees <= LargestHeadingNoise;
 }
 
 qreal SimulatedDevice::heading() const
@@ -168,13 +106,14 @@ qreal SimulatedDevice::heading() const
     return normalisedDegrees(m_settings.heading + m_settings.sweep * elapsedSeconds);
 }
 
-void SimulatedDevice::setHeading(qreal degrees)
+bool SimulatedDevice::setHeading(qreal degrees)
 {
-    if (!qIsFinite(degrees))
-        return;
+    if (!isHeading(degrees))
+        return false;
     m_settings.heading = normalisedDegrees(degrees);
     m_settings.sweepStartMs = nowMs();
     Q_EMIT headingChanged();
+    return true;
 }
 
 qreal SimulatedDevice::headingSweep() const
@@ -182,17 +121,84 @@ qreal SimulatedDevice::headingSweep() const
     return m_settings.sweep;
 }
 
-void SimulatedDevice::setHeadingSweep(qreal degreesPerSecond)
+bool SimulatedDevice::setHeadingSweep(qreal degreesPerSecond)
 {
+    if (!isHeadingSweep(degreesPerSecond))
+        return false;
     m_settings.heading = heading();
     m_settings.sweepStartMs = nowMs();
-    m_settings.sweep = qIsFinite(degreesPerSecond) ? qBound(-FastestSweep, degreesPerSecond, FastestSweep) : 0;
+    m_settings.sweep = degreesPerSecond;
     Q_EMIT headingChanged();
+    return true;
+}
+
+qreal SimulatedDevice::headingNoise() const
+{
+    return m_settings.headingNoise;
+}
+
+bool SimulatedDevice::setHeadingNoise(qreal degrees)
+{
+    if (!isHeadingNoise(degrees))
+        return false;
+    m_settings.headingNoise = degrees;
+    return true;
+}
+
+void SimulatedDevice::setSeed(quint32 seed)
+{
+    m_random.seed(seed);
+}
+
+qreal SimulatedDevice::noisyHeading()
+{
+    if (m_settings.headingNoise == 0)
+        return heading();
+    std::normal_distribution<qreal> noise(0, m_settings.headingNoise);
+    return normalisedDegrees(heading() + noise(m_random));
 }
 
 QVector3D SimulatedDevice::gravity() const
 {
     return m_settings.gravity;
+}
+
+qreal SimulatedDevice::pitch() const
+{
+    const QVector3D g = m_settings.gravity;
+    return qRadiansToDegrees(std::atan2(-qreal(g.z()), std::hypot(qreal(g.x()), qreal(g.y()))));
+}
+
+qreal SimulatedDevice::roll() const
+{
+    const QVector3D g = m_settings.gravity;
+    return qRadiansToDegrees(std::atan2(-qreal(g.x()), qreal(g.y())));
+}
+
+// The reading of a device held still: 1 g pointing away from the ground.
+void SimulatedDevice::holdAt(qreal pitchDegrees, qreal rollDegrees)
+{
+    constexpr qreal G = 9.80665;
+    const qreal p = qDegreesToRadians(pitchDegrees);
+    const qreal r = qDegreesToRadians(rollDegrees);
+    setGravity(QVector3D(float(-G * std::sin(r) * std::cos(p)), float(G * std::cos(r) * std::cos(p)),
+                         float(-G * std::sin(p))));
+}
+
+bool SimulatedDevice::setPitch(qreal degrees)
+{
+    if (!isPitch(degrees))
+        return false;
+    holdAt(degrees, roll());
+    return true;
+}
+
+bool SimulatedDevice::setRoll(qreal degrees)
+{
+    if (!isRoll(degrees))
+        return false;
+    holdAt(pitch(), degrees);
+    return true;
 }
 
 void SimulatedDevice::setGravity(const QVector3D &metresPerSecond2)
@@ -258,10 +264,13 @@ int SimulatedDevice::frameRate() const
     return m_settings.frameRate;
 }
 
-void SimulatedDevice::setFrameRate(int fps)
+bool SimulatedDevice::setFrameRate(int fps)
 {
-    m_settings.frameRate = qBound(1, fps, FastestFrameRate);
+    if (!isFrameRate(fps))
+        return false;
+    m_settings.frameRate = fps;
     Q_EMIT frameRateChanged();
+    return true;
 }
 
 QSize SimulatedDevice::frameSize() const
@@ -269,13 +278,15 @@ QSize SimulatedDevice::frameSize() const
     return m_settings.frameSize;
 }
 
-void SimulatedDevice::setFrameSize(const QSize &size)
+bool SimulatedDevice::setFrameSize(const QSize &size)
 {
-    if (size.isEmpty() || size.width() > LargestFrameSide || size.height() > LargestFrameSide
-        || size == m_settings.frameSize)
-        return;
-    m_settings.frameSize = size;
-    Q_EMIT frameSizeChanged();
+    if (!isFrameSize(size))
+        return false;
+    if (size != m_settings.frameSize) {
+        m_settings.frameSize = size;
+        Q_EMIT frameSizeChanged();
+    }
+    return true;
 }
 
 qreal SimulatedDevice::fieldOfView() const
@@ -283,10 +294,12 @@ qreal SimulatedDevice::fieldOfView() const
     return m_settings.fieldOfView;
 }
 
-void SimulatedDevice::setFieldOfView(qreal degrees)
+bool SimulatedDevice::setFieldOfView(qreal degrees)
 {
-    if (degrees >= 0 && degrees < 180)
-        m_settings.fieldOfView = degrees;
+    if (!isFieldOfView(degrees))
+        return false;
+    m_settings.fieldOfView = degrees;
+    return true;
 }
 
 QImage SimulatedDevice::renderScene(const QSize &size) const
@@ -298,7 +311,7 @@ QImage SimulatedDevice::renderScene(const QSize &size) const
 
 void SimulatedDevice::renderSceneInto(QImage *image, qreal azimuthOffset) const
 {
-    m_renderer->render(normalisedDegrees(heading() + azimuthOffset), m_settings.fieldOfView, image);
+    m_renderer->render({normalisedDegrees(heading() + azimuthOffset), m_settings.fieldOfView, pitch(), roll()}, image);
 }
 
 bool SimulatedDevice::cameraStartFails() const

@@ -13,6 +13,7 @@
 #include <QVector3D>
 
 #include <memory>
+#include <random>
 
 class PanoramaRenderer;
 
@@ -23,20 +24,13 @@ class PanoramaRenderer;
     positioning plugins and by any code of the process that links this library
     (the viewer, the tests). Everything lives on the GUI thread.
 
-    On first use the instance reads these environment variables, so a host
-    application can be steered without code (a malformed value is ignored
-    with a warning and the default kept, as is one out of the range below):
+    On first use the instance reads its settings from the environment
+    (SimulatedEnvironment lists the variables), so a host application can be
+    steered without code.
 
-    - SKYGLASS_SIM_HEADING     compass heading in degrees (default 0, north)
-    - SKYGLASS_SIM_SWEEP       heading sweep in degrees per second, -3600..3600 (default 0, fixed)
-    - SKYGLASS_SIM_POSITION    "lat,lon" or "lat,lon,alt" in degrees and metres
-                               (default 48.8584,2.2945, the Eiffel Tower)
-    - SKYGLASS_SIM_NMEA        NMEA log file replayed as the position (overrides the position)
-    - SKYGLASS_SIM_GRAVITY     accelerometer reading "x,y,z" in m/s^2 (default 0,9.80665,0: upright)
-    - SKYGLASS_SIM_FRAME_RATE  viewfinder frames per second, 1..240 (default 30)
-    - SKYGLASS_SIM_FRAME_SIZE  viewfinder frame size "WIDTHxHEIGHT", at most 8192 each (default 640x480)
-    - SKYGLASS_SIM_FOV         the camera's horizontal field of view in degrees, a pinhole lens
-                               (default 0: 4 pixels per degree at 640 pixels wide)
+    Each setter is the one check of its value: it answers whether it took the
+    value, and keeps the old one when it did not. The bounds are published
+    here, for callers that check a value before there is a device.
 */
 class SKYGLASS_SIMULATOR_EXPORT SimulatedDevice : public QObject
 {
@@ -51,20 +45,55 @@ public:
     };
     Q_ENUM(PositionMode)
 
+    // What the device takes, so that no sum or pixel count overflows.
+    static constexpr qreal FastestSweep = 3600;   //!< degrees per second, either way
+    static constexpr int FastestFrameRate = 240;  //!< frames per second, from 1
+    static constexpr int LargestFrameSide = 8192; //!< pixels, each way
+    static constexpr qreal WidestFieldOfView = 180; //!< degrees, not reached: a pinhole sees less
+    static constexpr qreal SteepestPitch = 90;    //!< degrees up or down, not reached: the lens would look along its own axis
+    static constexpr qreal LargestRoll = 180;     //!< degrees either way
+    static constexpr qreal LargestHeadingNoise = 90; //!< degrees, the noise's standard deviation
+
+    static bool isHeading(qreal degrees);
+    static bool isHeadingSweep(qreal degreesPerSecond);
+    static bool isFrameRate(int fps);
+    static bool isFrameSize(const QSize &size);
+    static bool isFieldOfView(qreal degrees);
+    static bool isPitch(qreal degrees);
+    static bool isRoll(qreal degrees);
+    static bool isHeadingNoise(qreal degrees);
+
     static SimulatedDevice *instance();
     ~SimulatedDevice() override;
 
     //! Compass heading in degrees, [0, 360). With a sweep it moves with time.
     qreal heading() const;
-    //! Fixes the heading; keeps a running sweep going from the new value. A value that is not finite is ignored.
-    void setHeading(qreal degrees);
+    //! Fixes the heading; keeps a running sweep going from the new value. Any finite value.
+    bool setHeading(qreal degrees);
     qreal headingSweep() const;
-    //! Degrees per second the heading turns by (negative: anticlockwise), at most 3600 either way; 0 stops it.
-    void setHeadingSweep(qreal degreesPerSecond);
+    //! Degrees per second the heading turns by (negative: anticlockwise), at most FastestSweep either way; 0 stops it.
+    bool setHeadingSweep(qreal degreesPerSecond);
+
+    //! Standard deviation, in degrees, of the Gaussian noise on each compass reading; 0: none.
+    qreal headingNoise() const;
+    bool setHeadingNoise(qreal degrees);
+    //! Starts the noise's random numbers afresh from \a seed, so that a run repeats exactly.
+    void setSeed(quint32 seed);
+    //! The heading with a fresh draw of the noise, as the compass reads it.
+    qreal noisyHeading();
 
     //! The accelerometer reading (x, y, z) in m/s^2.
     QVector3D gravity() const;
+    //! Any reading; pitch() and roll() follow from it.
     void setGravity(const QVector3D &metresPerSecond2);
+    //! Degrees the back camera looks above the horizon: atan2(-z, sqrt(x^2 + y^2)) of the gravity.
+    qreal pitch() const;
+    //! Degrees the device is turned clockwise as its user sees the screen: atan2(-x, y) of the gravity.
+    qreal roll() const;
+    //! Sets the gravity of a device held still at that pitch (keeping the roll); below SteepestPitch either way.
+    bool setPitch(qreal degrees);
+    //! Sets the gravity of a device held still at that roll (keeping the pitch); at most LargestRoll either way.
+    bool setRoll(qreal degrees);
 
     PositionMode positionMode() const;
     //! The fixed position, time-stamped now. Its coordinate may be invalid.
@@ -82,15 +111,15 @@ public:
     void setPositionSilent(bool silent);
 
     int frameRate() const;
-    //! Viewfinder frames per second, 1 to 240.
-    void setFrameRate(int fps);
+    //! Viewfinder frames per second, 1 to FastestFrameRate.
+    bool setFrameRate(int fps);
     QSize frameSize() const;
-    //! Viewfinder frame size, at most 8192 pixels each way. An active camera restarts its surface with the new size.
-    void setFrameSize(const QSize &size);
+    //! Viewfinder frame size, at most LargestFrameSide pixels each way. An active camera restarts its surface with the new size.
+    bool setFrameSize(const QSize &size);
 
     qreal fieldOfView() const;
-    //! The camera's horizontal angle, above 0 and below 180 degrees; 0 for the 4 pixels per degree view.
-    void setFieldOfView(qreal degrees);
+    //! The camera's horizontal angle, above 0 and below WidestFieldOfView degrees; 0 for the 4 pixels per degree view.
+    bool setFieldOfView(qreal degrees);
 
     /*!
         The camera's view at the current heading, ARGB32: a 360 degree panorama at
@@ -158,7 +187,7 @@ Q_SIGNALS:
 
 private:
     explicit SimulatedDevice(QObject *parent = nullptr);
-    void readEnvironment();
+    void holdAt(qreal pitchDegrees, qreal rollDegrees);
 
     // Everything reset() restores, with its default.
     struct Settings {
@@ -166,6 +195,7 @@ private:
         qreal sweep = 0;
         qint64 sweepStartMs = 0;
         QVector3D gravity { 0, 9.80665f, 0 };
+        qreal headingNoise = 0;
         PositionMode positionMode = FixedPosition;
         QGeoCoordinate coordinate { 48.8584, 2.2945 };
         QList<QGeoPositionInfo> track;
@@ -182,6 +212,7 @@ private:
 
     Settings m_settings;
     int m_openCameras = 0;
+    std::mt19937 m_random { std::random_device()() };
     std::unique_ptr<PanoramaRenderer> m_renderer;
 };
 

@@ -5,7 +5,7 @@
 
 #include <QCompassReading>
 
-//! Reads the simulated device's heading, fully calibrated (calibration level 1.0).
+//! Reads the simulated device's heading, with its noise, fully calibrated (calibration level 1.0).
 class SimulatedCompass : public SimulatedSensorBackend
 {
     Q_OBJECT

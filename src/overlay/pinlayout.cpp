@@ -35,9 +35,14 @@ bool PinLayout::sees(float offset) const
     return offset > -HalfWindow && offset < HalfWindow;
 }
 
+bool PinLayout::isTilted() const
+{
+    return view.followTilt && view.fieldOfView > 0;
+}
+
 QVector<PinLayout::Place> PinLayout::place(QVector<Sighting> sightings) const
 {
-    if (view.fieldOfView > 0)
+    if (isProjected())
         return placeProjected(std::move(sightings));
     return placeFixed(sightings);
 }
@@ -53,24 +58,79 @@ QVector<PinLayout::Place> PinLayout::placeFixed(const QVector<Sighting> &sightin
 
 QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings) const
 {
-    std::stable_sort(sightings.begin(), sightings.end(),
-                     [](const Sighting &a, const Sighting &b) { return a.distance < b.distance; });
-
-    const int rowCount = int(std::floor((view.item.height() - BoxBelowRowLine - FirstRowLine) / StackedRowSpacing)) + 1;
-    // The centres of the boxes placed in each row.
-    QVector<QVector<int>> rows(qMax(rowCount, 0));
-    QVector<Place> places;
-    const qreal focalLength = view.picture.width() / 2 / std::tan(qDegreesToRadians(view.fieldOfView / 2));
+    const auto nearer = [](const Sighting &a, const Sighting &b) { return a.distance < b.distance; };
+    if (!std::is_sorted(sightings.cbegin(), sightings.cend(), nearer))
+        std::stable_sort(sightings.begin(), sightings.end(), nearer);
+    Stacking stacking(*this);
     for (const Sighting &pin : qAsConst(sightings)) {
-        const int x = qRound(view.picture.center().x() + focalLength * std::tan(qDegreesToRadians(qreal(pin.offset))));
-        const auto isFree = [x](const QVector<int> &row) {
-            return std::none_of(row.cbegin(), row.cend(), [x](int other) { return std::abs(x - other) < BoxWidth; });
-        };
-        const auto row = std::find_if(rows.begin(), rows.end(), isFree);
-        if (row == rows.end())
-            continue;
-        row->append(x);
-        places.append({pin, QPoint(x, FirstRowLine + StackedRowSpacing * int(row - rows.begin()))});
+        if (stacking.isFull())
+            break;
+        stacking.add(pin);
     }
-    return places;
+    return stacking.places();
+}
+
+PinLayout::Stacking::Stacking(const PinLayout &layout)
+    : layout(layout)
+    , leftmost(qRound(layout.view.picture.center().x() - layout.view.picture.width() / 2))
+    , rightmost(qRound(layout.view.picture.center().x() + layout.view.picture.width() / 2))
+{
+    const int rowCount
+        = int(std::floor((layout.view.item.height() - BoxBelowRowLine - FirstRowLine) / StackedRowSpacing)) + 1;
+    rows.resize(qMax(rowCount, 0));
+    full = rows.isEmpty();
+}
+
+void PinLayout::Stacking::add(const Sighting &pin)
+{
+    const int x = qRound(layout.view.picture.center().x() + layout.across(pin));
+    const auto isFree = [x](const QVector<int> &row) {
+        return std::none_of(row.cbegin(), row.cend(), [x](int other) { return std::abs(x - other) < BoxWidth; });
+    };
+    const auto row = std::find_if(rows.begin(), rows.end(), isFree);
+    if (row == rows.end())
+        return;
+    row->append(x);
+    const int rowLine = FirstRowLine + StackedRowSpacing * int(row - rows.begin());
+    placed.append({pin, QPoint(x, rowLine + (layout.isTilted() ? qRound(layout.down(pin)) : 0))});
+    // Level, a pin in view stands between the picture's edges; tilted, it may stand past them.
+    full = !layout.isTilted() && std::all_of(rows.cbegin(), rows.cend(), [this](const QVector<int> &r) { return rowIsFull(r); });
+}
+
+// Whether every column from leftmost to rightmost lies nearer than a box width to a box of the row.
+bool PinLayout::Stacking::rowIsFull(const QVector<int> &row) const
+{
+    if (row.isEmpty())
+        return false;
+    QVector<int> centres = row;
+    std::sort(centres.begin(), centres.end());
+    if (centres.constFirst() - BoxWidth >= leftmost || centres.constLast() + BoxWidth <= rightmost)
+        return false;
+    for (int i = 1; i < centres.size(); ++i) {
+        if (centres.at(i) - centres.at(i - 1) >= 2 * BoxWidth)
+            return false;
+    }
+    return true;
+}
+
+qreal PinLayout::focalLength() const
+{
+    return view.picture.width() / 2 / std::tan(qDegreesToRadians(view.fieldOfView / 2));
+}
+
+qreal PinLayout::across(const Sighting &pin) const
+{
+    const qreal a = qDegreesToRadians(qreal(pin.offset));
+    if (!isTilted())
+        return focalLength() * std::tan(a);
+    const qreal p = qDegreesToRadians(view.pitch);
+    const qreal e = qDegreesToRadians(qreal(pin.elevation));
+    return focalLength() * std::tan(a) / (std::cos(p) + std::tan(e) * std::sin(p) / std::cos(a));
+}
+
+qreal PinLayout::down(const Sighting &pin) const
+{
+    const qreal p = qDegreesToRadians(view.pitch);
+    const qreal e = qDegreesToRadians(qreal(pin.elevation));
+    return focalLength() * (std::tan(p) - std::tan(e));
 }

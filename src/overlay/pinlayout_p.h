@@ -1,6 +1,8 @@
 #ifndef PINLAYOUT_P_H
 #define PINLAYOUT_P_H
 
+#include "skyglass_export.h"
+
 #include <QPoint>
 #include <QRectF>
 #include <QSizeF>
@@ -20,14 +22,23 @@
  * are placed first, each in the highest row, from row line 77 down, where its
  * box covers no box already placed; a pin whose box fits in no row above the
  * item's bottom edge is left out. Boxes may reach past the left and right.
+ *
+ * Following the tilt (with a field of view), the rows are measured from the
+ * horizon line: pitched up by p, every box moves down by f tan(p), f being
+ * the lens's focal length in pixels, (picture width / 2) / tan(fieldOfView / 2);
+ * a pin seen e degrees above the horizon stands f tan(e) higher; and a pin
+ * stands on the column where its landmark lies through the pitched lens,
+ * f tan(a) / (cos p + tan e sin p / cos a) right of the centre for a pin a
+ * degrees right. The roll is the painter's (PinPainter), not the layout's.
  */
-class PinLayout
+class SKYGLASS_EXPORT PinLayout
 {
 public:
     struct Sighting {
         int row;        // in the model
         float offset;   // degrees right of the view direction, (-180, 180]
         float distance; // metres
+        float elevation = 0; // degrees above the device's horizon
     };
     struct Place {
         Sighting pin;
@@ -37,18 +48,58 @@ public:
         QSizeF item;
         QRectF picture;         // the painted viewfinder picture, item pixels
         qreal fieldOfView = 0;  // horizontal degrees the picture spans; 0: the fixed layout
+        // With a field of view: the pins follow the device's pitch (degrees above
+        // the horizon) and roll (degrees clockwise as the user sees the screen).
+        bool followTilt = false;
+        qreal pitch = 0;
+        qreal roll = 0;
     };
+
+    // Whether the tilt moves the pins: followTilt with a field of view.
+    bool isTilted() const;
+    // The centre of the painted picture, about which the pins turn with the roll.
+    QPointF pivot() const { return view.picture.center(); }
+    qreal roll() const { return isTilted() ? view.roll : 0; }
 
     explicit PinLayout(const View &view);
 
     // Whether a pin that many degrees right of the view direction can be shown.
     bool sees(float offset) const;
-    // Sightings in row order, each one that sees() accepts; places in drawing order.
+    // Whether pins are projected through a lens (a field of view), nearest placed first.
+    bool isProjected() const { return view.fieldOfView > 0; }
+    // Sightings in row order (or, when projected, nearest first: the order it
+    // places them in), each one that sees() accepts; places in drawing order.
     QVector<Place> place(QVector<Sighting> sightings) const;
+
+    // Projected pins placed one at a time, nearest first, as place() does.
+    class Stacking
+    {
+    public:
+        explicit Stacking(const PinLayout &layout);
+        void add(const Sighting &pin);
+        // Whether no pin in view would find a row any more, so that a long
+        // list of farther pins need not be looked at. Never while following the tilt.
+        bool isFull() const { return full; }
+        const QVector<Place> &places() const { return placed; }
+
+    private:
+        bool rowIsFull(const QVector<int> &row) const;
+
+        const PinLayout &layout;
+        QVector<QVector<int>> rows; // the centres of the boxes placed in each row
+        QVector<Place> placed;
+        int leftmost;  // columns a pin in view can have
+        int rightmost;
+        bool full = false;
+    };
 
 private:
     QVector<Place> placeFixed(const QVector<Sighting> &sightings) const;
     QVector<Place> placeProjected(QVector<Sighting> sightings) const;
+    qreal focalLength() const;
+    // Item pixels right of the picture's centre, and below the level row line.
+    qreal across(const Sighting &pin) const;
+    qreal down(const Sighting &pin) const;
 
     View view;
 };

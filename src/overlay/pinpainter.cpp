@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 
 #include <cmath>
 
@@ -48,11 +49,12 @@ QColor squareColour(const QString &pin, const QString &name)
 } // namespace
 
 PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit,
-                       const PinLayout::View &view)
+                       const PinLayout::View &view, SightingCache *cache)
     : observer(observer)
     , heading(heading)
     , distanceLimit(distanceLimit)
     , layout(view)
+    , cache(cache)
 {
 }
 
@@ -65,13 +67,17 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
 {
     Pass pass;
     pass.hasModel = model;
+    pass.roll = layout.roll();
+    pass.pivot = layout.pivot();
     // Without a fix every bearing and distance would be made up.
     if (!model || !observer.isValid())
         return pass;
-    const QVector<PinLayout::Place> places = layout.place(sightings(*model));
+    const QVector<PinLayout::Place> places = layout.isProjected() ? stacked(*model) : layout.place(sightings(*model));
     pass.boxes.reserve(places.size());
     for (const PinLayout::Place &place : places) {
         const SkyglassCameraItem *pin = model->at(place.pin.row);
+        if (!pin)
+            continue;
         pass.boxes.append({place, pin->message(), pin->infoBox(), pin->source()});
     }
     return pass;
@@ -88,33 +94,55 @@ int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Lookup icon
     if (!pass.hasModel)
         return 0;
     painter->setFont(QFont(QStringLiteral("Arial"), 5));
+    const QTransform level = painter->transform();
+    if (pass.roll != 0) {
+        painter->translate(pass.pivot);
+        painter->rotate(-pass.roll);
+        painter->translate(-pass.pivot);
+    }
     for (const Box &box : pass.boxes)
         drawBox(painter, box, icons);
+    painter->setTransform(level);
     return pass.boxes.size();
 }
 
 QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &model) const
 {
-    const int rows = model.rowCount();
+    const QMutexLocker locked(&cache->lock());
     QVector<PinLayout::Sighting> seen;
-    seen.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
-        const SkyglassCameraItem *pin = model.at(row);
-        if (!pin)
-            continue;
-        // SkyglassCameraItem::relativePosition() in two steps, to the same
-        // bits, so that a pin out of view costs no distance.
-        const QGeoCoordinate where(pin->latitude(), pin->longitude());
-        if (!where.isValid())
-            continue;
-        const float offset = reduced(float(observer.azimuthTo(where) - heading));
-        if (!layout.sees(offset))
-            continue;
-        const float distance = float(observer.distanceTo(where));
-        if (isWithinLimit(distance))
-            seen.append({row, offset, distance});
+    for (const SightingCache::Pin &pin : cache->inRowOrder(model, observer)) {
+        const PinLayout::Sighting sighting = sightingOf(pin);
+        if (isShown(sighting))
+            seen.append(sighting);
     }
     return seen;
+}
+
+// Nearest first, until no farther pin could find a row.
+QVector<PinLayout::Place> PinPainter::stacked(const SkyglassCameraModel &model) const
+{
+    const QMutexLocker locked(&cache->lock());
+    PinLayout::Stacking stacking(layout);
+    for (const SightingCache::Pin &pin : cache->nearestFirst(model, observer)) {
+        if (stacking.isFull())
+            break;
+        const PinLayout::Sighting sighting = sightingOf(pin);
+        if (isShown(sighting))
+            stacking.add(sighting);
+    }
+    return stacking.places();
+}
+
+PinLayout::Sighting PinPainter::sightingOf(const SightingCache::Pin &pin) const
+{
+    // The bearing offset reduced to (-180, 180].
+    const float offset = reduced(float(pin.azimuth - heading));
+    return {pin.row, offset, pin.distance, layout.isTilted() ? elevationOf(pin.altitude, pin.distance) : 0.f};
+}
+
+bool PinPainter::isShown(const PinLayout::Sighting &pin) const
+{
+    return layout.sees(pin.offset) && isWithinLimit(pin.distance);
 }
 
 void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup icons)
@@ -147,6 +175,15 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
     painter->setPen(Qt::white);
     painter->drawText(QRect(x - 40, rowLine, 150, 46), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                       pin.message + QLatin1Char('\n') + distanceText(pin.place.pin.distance));
+}
+
+// Only while following the tilt, and where both altitudes are known; else on the horizon.
+float PinPainter::elevationOf(float altitude, float distance) const
+{
+    const double rise = double(altitude) - observer.altitude();
+    if (!std::isfinite(rise))
+        return 0;
+    return float(qRadiansToDegrees(std::atan2(rise, double(distance))));
 }
 
 bool PinPainter::isWithinLimit(float distance) const

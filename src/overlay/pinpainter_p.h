@@ -3,6 +3,7 @@
 
 #include "iconcache_p.h"
 #include "pinlayout_p.h"
+#include "sightingcache_p.h"
 
 #include <QGeoCoordinate>
 #include <QString>
@@ -18,13 +19,19 @@ class SkyglassCameraModel;
  * square, an icon and a two-line label (title, distance).
  *
  * It draws in item pixels, whatever the paint device. The painter keeps what
- * the pass sets (antialiasing, font, pen, brush).
+ * the pass sets (antialiasing, font, pen, brush). Following the tilt, the pin
+ * layer turns by -roll about the centre of the painted picture, so the boxes
+ * stay on the world's horizon; the painter's transform is restored after.
+ *
+ * Each pin's azimuth and distance come from a SightingCache, which computes
+ * them again only once the observer has moved or the model has changed.
  */
 class PinPainter
 {
 public:
     // Seen from observer looking towards heading.
-    PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit, const PinLayout::View &view);
+    PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit, const PinLayout::View &view,
+               SightingCache *cache);
 
     // One pass as the model stands: each pin to draw, placed, with copies of
     // what is drawn of it, so that any thread can draw it later.
@@ -37,6 +44,8 @@ public:
     struct Pass {
         bool hasModel = false;
         QVector<Box> boxes; // in drawing order
+        qreal roll = 0;     // degrees the pin layer turns anticlockwise about the pivot
+        QPointF pivot;
     };
 
     // Reads the model, on its thread.
@@ -52,14 +61,19 @@ public:
 
 private:
     QVector<PinLayout::Sighting> sightings(const SkyglassCameraModel &model) const;
+    QVector<PinLayout::Place> stacked(const SkyglassCameraModel &model) const;
+    PinLayout::Sighting sightingOf(const SightingCache::Pin &pin) const;
+    bool isShown(const PinLayout::Sighting &pin) const;
     static void drawBox(QPainter *painter, const Box &box, IconCache::Lookup icons);
     bool isWithinLimit(float distance) const;
+    float elevationOf(float altitude, float distance) const;
 
     QGeoCoordinate observer;
     float heading;
     int distanceLimit;
     IconCache::Lookup icons = IconCache::Lookup::Decoded;
     PinLayout layout;
+    SightingCache *cache;
 };
 
 #endif

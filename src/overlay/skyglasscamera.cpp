@@ -2,25 +2,41 @@
 
 #include "compositefile_p.h"
 #include "compositequeue_p.h"
+#include "deviceorientation_p.h"
 #include "deviceposition_p.h"
 #include "iconcache_p.h"
 #include "pinpainter_p.h"
+#include "sightingcache_p.h"
 #include "skyglasscameramodel.h"
 #include "skyglasslogging_p.h"
 
 #include <QCameraImageCapture>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <cmath>
 
 #include <utility>
+
+namespace {
+
+// More pictures than this on their way at once are not expected.
+constexpr int CapturesInFlight = 16;
+
+} // namespace
 
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
     , pictures(CompositeFile::folder())
     , devicePosition(new DevicePosition(this))
     , composites(new CompositeQueue(this))
+    , orientation(new DeviceOrientation(&compass, &accelerometer, this))
+    , sightings(std::make_unique<SightingCache>())
 {
-    connect(&compass, &CompassInfo::azimuthChanged, this, &QQuickItem::update);
-    connect(&compass, &CompassInfo::azimuthChanged, this, &SkyglassCamera::announceHeading);
+    connect(orientation, &DeviceOrientation::headingChanged, this, &QQuickItem::update);
+    connect(orientation, &DeviceOrientation::headingChanged, this, &SkyglassCamera::announceHeading);
+    connect(orientation, &DeviceOrientation::tiltChanged, this, &SkyglassCamera::tiltChanged);
     startPositionUpdates();
     connect(composites, &CompositeQueue::finished, this, &SkyglassCamera::reportComposite);
     // Queued: icons are read on a pool thread.
@@ -50,6 +66,7 @@ void SkyglassCamera::setModel(SkyglassCameraModel *newModel)
     if (model)
         model->disconnect(this);
     model = newModel;
+    sightings->forget();
     if (model)
         followModel();
     update();
@@ -59,15 +76,19 @@ void SkyglassCamera::setModel(SkyglassCameraModel *newModel)
 // Any change of the rows or of a pin in them moves or changes what is drawn.
 void SkyglassCamera::followModel()
 {
-    connect(model, &QAbstractItemModel::dataChanged, this, &QQuickItem::update);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &QQuickItem::update);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &QQuickItem::update);
-    connect(model, &QAbstractItemModel::rowsMoved, this, &QQuickItem::update);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &QQuickItem::update);
-    connect(model, &QAbstractItemModel::modelReset, this, &QQuickItem::update);
+    const auto changed = [this] {
+        sightings->forget();
+        update();
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
     // Pins declared in the `pins` list announce only the count.
-    connect(model, &SkyglassCameraModel::countChanged, this, &QQuickItem::update);
-    connect(model, &QObject::destroyed, this, &QQuickItem::update);
+    connect(model, &SkyglassCameraModel::countChanged, this, changed);
+    connect(model, &QObject::destroyed, this, changed);
 }
 
 int SkyglassCamera::distance() const
@@ -94,9 +115,14 @@ qreal SkyglassCamera::fieldOfView() const
     return fieldOfViewDegrees;
 }
 
+bool SkyglassCamera::isFieldOfView(qreal degrees)
+{
+    return degrees >= 0 && degrees < WidestFieldOfView; // false for NaN
+}
+
 void SkyglassCamera::setFieldOfView(qreal degrees)
 {
-    if (!(degrees >= 0 && degrees < 180)) {
+    if (!isFieldOfView(degrees)) {
         qCDebug(lcOverlay) << "SkyglassCamera: fieldOfView must be at least 0 and below 180:" << degrees;
         return;
     }
@@ -109,7 +135,45 @@ void SkyglassCamera::setFieldOfView(qreal degrees)
 
 float SkyglassCamera::heading() const
 {
-    return float(compass.azimuth);
+    return float(orientation->heading());
+}
+
+qreal SkyglassCamera::smoothing() const
+{
+    return smoothingSeconds;
+}
+
+void SkyglassCamera::setSmoothing(qreal seconds)
+{
+    if (!(seconds >= 0) || !std::isfinite(seconds)) {
+        qCDebug(lcOverlay) << "SkyglassCamera: smoothing must be a number of seconds, at least 0:" << seconds;
+        return;
+    }
+    if (seconds == smoothingSeconds)
+        return;
+    smoothingSeconds = seconds;
+    orientation->setSmoothing(seconds);
+    Q_EMIT smoothingChanged();
+}
+
+bool SkyglassCamera::followTilt() const
+{
+    return followingTilt;
+}
+
+void SkyglassCamera::setFollowTilt(bool follow)
+{
+    if (follow == followingTilt)
+        return;
+    followingTilt = follow;
+    update();
+    Q_EMIT followTiltChanged();
+}
+
+void SkyglassCamera::tiltChanged()
+{
+    if (followingTilt && fieldOfViewDegrees > 0)
+        update();
 }
 
 void SkyglassCamera::announceHeading()
@@ -162,17 +226,29 @@ void SkyglassCamera::drawPins(QPainter *painter)
 
 int SkyglassCamera::drawPinPass(QPainter *painter, bool waitForIcons)
 {
-    PinPainter pins = pinPainter();
+    PinPainter pins = pinPainter(tilt());
     pins.setWaitForIcons(waitForIcons);
     return pins.draw(painter, model);
 }
 
-PinPainter SkyglassCamera::pinPainter() const
+SkyglassCamera::Tilt SkyglassCamera::tilt() const
+{
+    // The roll as the user sees it, on a screen that may be turned from its native orientation.
+    const QScreen *screen = window() ? window()->screen() : nullptr;
+    const int turned = screen ? screen->angleBetween(screen->nativeOrientation(), screen->orientation()) : 0;
+    return {orientation->pitch(), AccelerometerInfo::rollOnScreen(orientation->roll(), turned)};
+}
+
+PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
 {
     // The front camera looks the other way.
-    const float heading = float(frontCamera() ? compass.azimuth + 180 : compass.azimuth);
-    const PinLayout::View view{size(), viewfinderRect(), fieldOfViewDegrees};
-    return PinPainter(position.coordinate(), heading, distanceLimit, view);
+    const qreal ahead = orientation->heading();
+    const float heading = float(frontCamera() ? ahead + 180 : ahead);
+    PinLayout::View view{size(), viewfinderRect(), fieldOfViewDegrees};
+    view.followTilt = followingTilt;
+    view.pitch = tilt.pitch;
+    view.roll = tilt.roll;
+    return PinPainter(position.coordinate(), heading, distanceLimit, view, sightings.get());
 }
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
@@ -189,11 +265,15 @@ void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
 void SkyglassCamera::captureImage()
 {
     qCDebug(lcOverlay) << "SkyglassCamera capture";
-    if (imageCapture)
-        imageCapture->capture(QString());
+    if (!imageCapture)
+        return;
+    const int id = imageCapture->capture(QString());
+    askedTilts.insert(id, tilt());
+    // A capture that failed never arrives; ids count up, so its tilt goes once it is far behind.
+    askedTilts.remove(id - CapturesInFlight);
 }
 
-void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
+void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
 {
     // Copied: the composite is made on another thread, and the frame's
     // memory belongs to the capture control.
@@ -206,8 +286,10 @@ void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
         qCDebug(lcOverlay) << "Error during mapping";
         failure = QStringLiteral("Could not read the captured picture");
     }
-    // The pins and the view as they stand now, when the picture arrives.
-    composites->add(CompositeJob(std::move(jpeg), pinPainter().plan(model), viewfinderRect(), pictures,
+    // The pins and the view as they stand now, when the picture arrives; the
+    // tilt as it was when the picture was asked for.
+    const Tilt asked = askedTilts.contains(id) ? askedTilts.take(id) : tilt();
+    composites->add(CompositeJob(std::move(jpeg), pinPainter(asked).plan(model), viewfinderRect(), pictures,
                                  std::move(failure)));
 }
 

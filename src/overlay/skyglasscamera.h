@@ -8,11 +8,16 @@
 
 #include <QGeoCoordinate>
 #include <QGeoPositionInfo>
+#include <QHash>
 #include <QPointer>
 
+#include <memory>
+
 class CompositeQueue;
+class DeviceOrientation;
 class DevicePosition;
 class PinPainter;
+class SightingCache;
 class QQmlComponent;
 class SkyglassCameraModel;
 
@@ -63,6 +68,14 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     //! The compass heading, degrees clockwise from north, as the pins are drawn from it (seen
     //! from the opposite direction while the front camera is open); 0 before a reading.
     Q_PROPERTY(float heading READ heading NOTIFY headingChanged)
+    //! Seconds: the time constant of a low-pass filter of the heading, pitch and roll, which
+    //! turns the short way across north and settles as fast whatever the sensors' rate
+    //! (63 % of a step in that time). 0 (the default): each reading as it comes.
+    Q_PROPERTY(qreal smoothing READ smoothing WRITE setSmoothing NOTIFY smoothingChanged)
+    //! With a fieldOfView, the pins follow the device's pitch and roll from the accelerometer
+    //! (and a pin's altitude, where it and the device's are known), so that they stay on
+    //! their landmarks; false (the default): the layout ignores the tilt.
+    Q_PROPERTY(bool followTilt READ followTilt WRITE setFollowTilt NOTIFY followTiltChanged)
     //! The device position the pins are drawn from; invalid without a fix.
     Q_PROPERTY(QGeoCoordinate coordinate READ coordinate NOTIFY coordinateChanged)
     //! Where composites are saved, created when missing; by default the
@@ -71,6 +84,10 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
                    NOTIFY picturesFolderChanged)
 
 public:
+    //! fieldOfView takes 0 and angles from above 0 to below this.
+    static constexpr qreal WidestFieldOfView = 180;
+    static bool isFieldOfView(qreal degrees);
+
     explicit SkyglassCamera(QQuickItem *parent = nullptr);
     ~SkyglassCamera() override;
 
@@ -80,9 +97,14 @@ public:
     void setDistance(int metres);
     int pinsDrawn() const;
     qreal fieldOfView() const;
-    //! A value below 0, from 180 on or not a number is refused with a diagnostic.
+    //! A value that isFieldOfView() refuses is refused with a diagnostic.
     void setFieldOfView(qreal degrees);
     float heading() const;
+    qreal smoothing() const;
+    //! A value below 0 or not finite is refused with a diagnostic.
+    void setSmoothing(qreal seconds);
+    bool followTilt() const;
+    void setFollowTilt(bool follow);
     QGeoCoordinate coordinate() const;
     QString picturesFolder() const;
     void setPicturesFolder(const QString &folder);
@@ -103,6 +125,8 @@ Q_SIGNALS:
     void pinsDrawnChanged();
     void fieldOfViewChanged();
     void headingChanged();
+    void smoothingChanged();
+    void followTiltChanged();
     void coordinateChanged();
     void picturesFolderChanged();
     //! No composite was saved for a capture; `message` tells why.
@@ -122,19 +146,32 @@ protected:
 private:
     void startPositionUpdates();
     void announceHeading();
+    void tiltChanged();
     void followModel();
+    // Degrees, as the pins follow them.
+    struct Tilt {
+        qreal pitch = 0;
+        qreal roll = 0;
+    };
+    Tilt tilt() const;
     int drawPinPass(QPainter *painter, bool waitForIcons);
-    PinPainter pinPainter() const;
+    PinPainter pinPainter(const Tilt &tilt) const;
     void reportComposite(const QString &fileName, const QString &failure);
 
     int distanceLimit = -1;
     int drawnPins = 0;
     qreal fieldOfViewDegrees = 0;
+    qreal smoothingSeconds = 0;
+    bool followingTilt = false;
     float announcedHeading = 0;
     QString pictures;
     QPointer<SkyglassCameraModel> model;
     DevicePosition *const devicePosition;
     CompositeQueue *const composites;
+    DeviceOrientation *const orientation;
+    std::unique_ptr<SightingCache> sightings;
+    // By capture id: a composite shows the tilt of the moment it was asked for.
+    QHash<int, Tilt> askedTilts;
 };
 
 #endif

@@ -12,8 +12,8 @@ SkyglassCameraItem *pinFrom(const GeoJsonReader::Pin &feature)
     auto *pin = new SkyglassCameraItem;
     pin->setLatitude(float(feature.latitude));
     pin->setLongitude(float(feature.longitude));
-    // The one place a feature's altitude (its third coordinate) reaches the
-    // pin, once the pin has one.
+    if (feature.altitude)
+        pin->setAltitude(float(*feature.altitude));
     pin->setMessage(feature.message);
     pin->setInfoBox(feature.infoBox);
     pin->setSource(feature.source);

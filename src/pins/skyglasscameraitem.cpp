@@ -44,6 +44,17 @@ void SkyglassCameraItem::setLongitude(float longitude)
     Q_EMIT dataChanged();
 }
 
+void SkyglassCameraItem::setAltitude(float metres)
+{
+    // Unknown stays unknown: NaN equals no other NaN.
+    if (std::isnan(metres) && std::isnan(m_altitude))
+        return;
+    if (!assignChanged(m_altitude, metres))
+        return;
+    Q_EMIT altitudeChanged();
+    Q_EMIT dataChanged();
+}
+
 void SkyglassCameraItem::setMessage(QString message)
 {
     if (!assignChanged(m_message, std::move(message)))
@@ -104,6 +115,8 @@ QVariant SkyglassCameraItem::data(int role) const
         return m_infoBox;
     case SourceRole:
         return m_source;
+    case AltitudeRole:
+        return m_altitude;
     default:
         return {};
     }
@@ -135,6 +148,10 @@ bool SkyglassCameraItem::setData(int role, const QVariant &value)
         if (isText)
             setSource(value.toString());
         return isText;
+    case AltitudeRole:
+        if (isNumber)
+            setAltitude(number);
+        return isNumber;
     default:
         return false;
     }
@@ -148,5 +165,6 @@ QHash<int, QByteArray> SkyglassCameraItem::roleNames()
         {LongitudeRole, QByteArrayLiteral("longitude")},
         {InfoBoxRole, QByteArrayLiteral("infoBox")},
         {SourceRole, QByteArrayLiteral("source")},
+        {AltitudeRole, QByteArrayLiteral("altitude")},
     };
 }

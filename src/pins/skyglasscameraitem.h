@@ -7,10 +7,12 @@
 #include <QQuickItem>
 #include <QString>
 
+#include <limits>
+
 class QGeoCoordinate;
 
 /*
- * One geolocated pin: a position, a title (which is also its identity), the
+ * One geolocated pin: a position (with an altitude when it is known), a title (which is also its identity), the
  * name of the colour of its square and the file name of its icon. The pin
  * draws nothing; the overlay camera item paints it.
  *
@@ -27,6 +29,7 @@ class SKYGLASS_EXPORT SkyglassCameraItem : public QQuickItem
     Q_OBJECT
     Q_PROPERTY(float latitude READ latitude WRITE setLatitude NOTIFY latitudeChanged)     // degrees, 0 until set
     Q_PROPERTY(float longitude READ longitude WRITE setLongitude NOTIFY longitudeChanged) // degrees, 0 until set
+    Q_PROPERTY(float altitude READ altitude WRITE setAltitude NOTIFY altitudeChanged)     // metres, NaN: unknown
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)     // title line, also the id
     Q_PROPERTY(QString infoBox READ infoBox WRITE setInfoBox NOTIFY infoBoxChanged)     // colour name of the square
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)         // icon file name
@@ -42,6 +45,7 @@ public:
         LongitudeRole,
         InfoBoxRole,
         SourceRole,
+        AltitudeRole,
     };
 
     // Where the pin lies as seen from an observer.
@@ -56,6 +60,8 @@ public:
     void setLatitude(float latitude);
     float longitude() const { return m_longitude; }
     void setLongitude(float longitude);
+    float altitude() const { return m_altitude; }
+    void setAltitude(float metres);
     QString message() const { return m_message; }
     void setMessage(QString message);
     QString infoBox() const { return m_infoBox; }
@@ -80,10 +86,11 @@ public:
     static QHash<int, QByteArray> roleNames();
 
 Q_SIGNALS:
-    //! Any of the five values changed.
+    //! Any of the six values changed.
     void dataChanged();
     void latitudeChanged();
     void longitudeChanged();
+    void altitudeChanged();
     void messageChanged();
     void infoBoxChanged();
     void sourceChanged();
@@ -91,6 +98,7 @@ Q_SIGNALS:
 private:
     float m_latitude = 0;
     float m_longitude = 0;
+    float m_altitude = std::numeric_limits<float>::quiet_NaN();
     QString m_message;
     QString m_infoBox;
     QString m_source;

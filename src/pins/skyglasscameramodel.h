@@ -82,8 +82,9 @@ public:
 
     QQmlListProperty<SkyglassCameraItem> pins();
 
-    // Adds one pin from the keys "latitude", "longitude", "message", "infoBox"
-    // and "source"; missing keys and values that are no numbers read as 0 or "".
+    // Adds one pin from the keys "latitude", "longitude", "altitude", "message",
+    // "infoBox" and "source"; missing keys and values that are no numbers read
+    // as 0 or "", the altitude as unknown (NaN).
     Q_INVOKABLE void append(const QVariantMap &item);
     // The same at `row`, 0 to count.
     Q_INVOKABLE void insert(int row, const QVariantMap &item);

@@ -3,6 +3,8 @@
 #include "skyglassangles_p.h"
 #include "skyglasslogging_p.h"
 
+#include <QtMath>
+
 #include <cmath>
 
 namespace {
@@ -44,5 +46,25 @@ bool AccelerometerInfo::filter(QAccelerometerReading *reading)
     smoothTowards(tiltX, x / magnitude);
     smoothTowards(tiltY, y / magnitude);
     smoothTowards(tiltZ, z / magnitude);
+    gravity = QVector3D(float(x), float(y), float(z));
+    Q_EMIT readingTaken();
     return false;
+}
+
+qreal AccelerometerInfo::pitchOf(const QVector3D &gravity)
+{
+    const double x = gravity.x();
+    const double y = gravity.y();
+    return qRadiansToDegrees(std::atan2(-double(gravity.z()), std::sqrt(x * x + y * y)));
+}
+
+qreal AccelerometerInfo::rollOf(const QVector3D &gravity)
+{
+    return qRadiansToDegrees(std::atan2(-double(gravity.x()), double(gravity.y())));
+}
+
+qreal AccelerometerInfo::rollOnScreen(qreal roll, int screenRotation)
+{
+    const qreal r = std::remainder(roll - screenRotation, 360.0);
+    return r == -180 ? 180 : r;
 }

@@ -5,12 +5,17 @@
 
 #include <QAccelerometer>
 #include <QObject>
+#include <QVector3D>
 
 /*
  * Runs the device's accelerometer and keeps three smoothed tilt angles, one
  * per device axis, for holders to read when they need them: -90 when the axis
  * points straight up, 0 when it lies level, +90 when it points down. Each
  * reading moves an angle 5 % of the way towards its new value.
+ *
+ * It also keeps the latest reading as it came, `gravity` (m/s^2, pointing
+ * away from the ground at rest), and tells of each one with readingTaken().
+ * pitchOf() and rollOf() turn it into the camera's angles.
  *
  * The filter swallows every reading, so the sensor's own reading() stays
  * empty and readingChanged() is never emitted.
@@ -28,10 +33,26 @@ public:
 
     bool filter(QAccelerometerReading *reading) override;
 
+    // Degrees the back camera looks above the horizon, from a gravity reading
+    // in Qt's device axes (+y up when the device is held level and upright).
+    static qreal pitchOf(const QVector3D &gravity);
+    // Degrees the device is turned clockwise as its user sees the screen.
+    static qreal rollOf(const QVector3D &gravity);
+    // The roll as the user sees it on a screen whose picture is turned from
+    // its native orientation: `screenRotation` is
+    // QScreen::angleBetween(nativeOrientation(), orientation()). So on a phone
+    // that is portrait by nature and shows landscape (270: the phone turned a
+    // quarter anticlockwise), a level phone has roll 0. In (-180, 180].
+    static qreal rollOnScreen(qreal roll, int screenRotation);
+
     qreal tiltX = 0.0;
     qreal tiltY = 0.0;
     qreal tiltZ = 0.0;
+    QVector3D gravity;     // the latest reading with a direction; null before one
     QAccelerometer *const sensor;
+
+Q_SIGNALS:
+    void readingTaken();
 };
 
 #endif

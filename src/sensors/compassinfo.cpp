@@ -15,5 +15,6 @@ bool CompassInfo::filter(QCompassReading *reading)
         azimuth = newAzimuth;
         Q_EMIT azimuthChanged();
     }
+    Q_EMIT readingTaken();
     return false;
 }

@@ -13,7 +13,7 @@
  *
  * The filter swallows every reading, so the sensor's own reading() stays
  * empty and readingChanged() is never emitted; azimuthChanged() tells when a
- * reading brings another azimuth.
+ * reading brings another azimuth, readingTaken() of every reading.
  */
 class SKYGLASS_EXPORT CompassInfo : public QObject, public QCompassFilter
 {
@@ -29,6 +29,7 @@ public:
 
 Q_SIGNALS:
     void azimuthChanged();
+    void readingTaken();
 };
 
 #endif

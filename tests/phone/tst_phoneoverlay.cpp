@@ -12,6 +12,7 @@
 #include <QGeoPositionInfoSource>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -31,6 +32,7 @@ class PhoneCamera : public ProbedCamera
 {
 public:
     const AccelerometerInfo &tilt() const { return accelerometer; }
+    qreal smoothedHeading() const { return SkyglassCamera::heading(); }
 };
 
 // The horizontal place of row 0's red pin, 100 pixels right of its square's
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void positionGoingAway_data();
     void positionGoingAway();
     void noAccelerometer();
+    void smoothingSettlesOnACompassThatReportsChanges();
 
 private:
     std::unique_ptr<PhoneCamera> newCamera();
@@ -169,6 +172,29 @@ void TestPhoneOverlay::noAccelerometer()
     QCOMPARE(lines.count(NoAccelerometer), 1);
     QCOMPARE(lines.lines.filter(QStringLiteral("accelerometer")).size(), 1);
     QCOMPARE(pinX(another->painted()), 460);
+}
+
+// iio-sensor-proxy reports a heading once, when it changes: the smoothed
+// heading must still arrive there, the short way across north.
+void TestPhoneOverlay::smoothingSettlesOnACompassThatReportsChanges()
+{
+    camera->setSmoothing(0.3);
+    QVERIFY(phone.setHeading(350));
+    QTRY_COMPARE(camera->heading(), 350.0);
+    QTRY_VERIFY(std::abs(std::remainder(camera->smoothedHeading() - 350, 360.0)) < 0.01);
+
+    QVector<qreal> seen;
+    connect(camera.get(), &SkyglassCamera::headingChanged, this, [&] { seen.append(camera->smoothedHeading()); });
+    QVERIFY(phone.setHeading(20));
+    QTRY_COMPARE(camera->heading(), 20.0);
+    QTRY_VERIFY(std::abs(std::remainder(camera->smoothedHeading() - 20, 360.0)) < 0.01);
+    QVERIFY(seen.size() > 2);
+    for (const qreal heading : qAsConst(seen)) {
+        const qreal along = std::remainder(heading - 350, 360.0);
+        QVERIFY2(along >= 0 && along <= 30, qPrintable(QString::number(heading)));
+    }
+    // The pin 70 degrees right, 4 pixels a degree.
+    QCOMPARE(pinX(camera->painted()), 600);
 }
 
 QTEST_MAIN(TestPhoneOverlay)

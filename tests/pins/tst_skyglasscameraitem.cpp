@@ -109,13 +109,15 @@ void TestSkyglassCameraItem::roles()
     QCOMPARE(pin->data(SkyglassCameraItem::InfoBoxRole), QVariant(QStringLiteral("red")));
     QCOMPARE(pin->data(SkyglassCameraItem::SourceRole), QVariant(QStringLiteral("tower.png")));
     QVERIFY(!pin->data(Qt::UserRole).isValid());
-    QVERIFY(!pin->data(Qt::UserRole + 6).isValid());
+    QVERIFY(qIsNaN(pin->data(SkyglassCameraItem::AltitudeRole).toFloat()));
+    QVERIFY(!pin->data(Qt::UserRole + 7).isValid());
 
     const QHash<int, QByteArray> expected{{Qt::UserRole + 1, "message"},
                                           {Qt::UserRole + 2, "latitude"},
                                           {Qt::UserRole + 3, "longitude"},
                                           {Qt::UserRole + 4, "infoBox"},
-                                          {Qt::UserRole + 5, "source"}};
+                                          {Qt::UserRole + 5, "source"},
+                                          {Qt::UserRole + 6, "altitude"}};
     QCOMPARE(pin->roleNames(), expected);
 }
 
@@ -140,6 +142,7 @@ void TestSkyglassCameraItem::settersAnnounceChanges_data()
     QTest::newRow("message") << QByteArray("message") << QVariant("m") << QByteArrayList{"message"};
     QTest::newRow("infoBox") << QByteArray("infoBox") << QVariant("blue") << QByteArrayList{"infoBox"};
     QTest::newRow("source") << QByteArray("source") << QVariant("s.png") << QByteArrayList{"source"};
+    QTest::newRow("altitude") << QByteArray("altitude") << QVariant(35.5) << QByteArrayList{"altitude"};
 }
 
 void TestSkyglassCameraItem::settersAnnounceChanges()
@@ -152,7 +155,7 @@ void TestSkyglassCameraItem::settersAnnounceChanges()
     QSignalSpy data(&pin, &SkyglassCameraItem::dataChanged);
     std::map<QByteArray, std::unique_ptr<QSignalSpy>> spies;
     const QMetaObject *meta = pin.metaObject();
-    for (const QByteArray name : {"latitude", "longitude", "message", "infoBox", "source", "x", "y", "z"}) {
+    for (const QByteArray name : {"latitude", "longitude", "altitude", "message", "infoBox", "source", "x", "y", "z"}) {
         const QMetaProperty notifying = meta->property(meta->indexOfProperty(name));
         QVERIFY2(notifying.hasNotifySignal(), name);
         spies[name] = std::make_unique<QSignalSpy>(&pin, notifying.notifySignal());

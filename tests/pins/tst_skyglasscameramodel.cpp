@@ -24,6 +24,8 @@ private Q_SLOTS:
     void startsEmpty();
     void appendConverts_data();
     void appendConverts();
+    void appendTakesTheAltitude_data();
+    void appendTakesTheAltitude();
     void appendEmptyMapAddsNothing();
     void appendsAnnounceOneRowEach();
     void removeRows_data();
@@ -103,7 +105,7 @@ void TestSkyglassCameraModel::startsEmpty()
 {
     QCOMPARE(model->rowCount(), 0);
     QCOMPARE(model->roleNames(), SkyglassCameraItem::roleNames());
-    QCOMPARE(model->roleNames().size(), 5);
+    QCOMPARE(model->roleNames().size(), 6);
     QVERIFY(!model->data(model->index(0, 0), SkyglassCameraItem::MessageRole).isValid());
 }
 
@@ -161,6 +163,29 @@ void TestSkyglassCameraModel::appendConverts()
     QCOMPARE(pin->infoBox(), infoBox);
     QCOMPARE(pin->source(), source);
     QCOMPARE(model->data(model->index(0, 0), SkyglassCameraItem::MessageRole).toString(), message);
+}
+
+void TestSkyglassCameraModel::appendTakesTheAltitude_data()
+{
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<float>("altitude");
+
+    const float unknown = std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("metres") << QVariantMap{{"message", "Tower"}, {"altitude", 324.5}} << 324.5f;
+    QTest::newRow("as text") << QVariantMap{{"altitude", "35"}} << 35.f;
+    QTest::newRow("missing: unknown") << QVariantMap{{"message", "Tower"}} << unknown;
+    QTest::newRow("no number: unknown") << QVariantMap{{"altitude", "high"}} << unknown;
+    QTest::newRow("null: unknown") << QVariantMap{{"altitude", QVariant()}} << unknown;
+}
+
+void TestSkyglassCameraModel::appendTakesTheAltitude()
+{
+    QFETCH(QVariantMap, map);
+    QFETCH(float, altitude);
+
+    model->append(map);
+    QCOMPARE(model->at(0)->altitude(), altitude);
+    QCOMPARE(model->data(model->index(0, 0), model->roleNames().key("altitude")).toFloat(), altitude);
 }
 
 void TestSkyglassCameraModel::appendEmptyMapAddsNothing()

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QVector3D>
 
+#include <cmath>
 #include <limits>
 
 class TestAccelerometerInfo : public QObject
@@ -18,6 +19,10 @@ private Q_SLOTS:
     void tilts();
     void followsTheSimulatedDevice();
     void deletingTheFilterDeletesItsSensor();
+    void pitchAndRollOfTheHand_data();
+    void pitchAndRollOfTheHand();
+    void rollOnScreen_data();
+    void rollOnScreen();
 };
 
 void TestAccelerometerInfo::init()
@@ -92,4 +97,54 @@ void TestAccelerometerInfo::deletingTheFilterDeletesItsSensor()
 }
 
 QTEST_MAIN(TestAccelerometerInfo)
+void TestAccelerometerInfo::pitchAndRollOfTheHand_data()
+{
+    QTest::addColumn<qreal>("pitch");
+    QTest::addColumn<qreal>("roll");
+    QTest::newRow("level") << 0.0 << 0.0;
+    QTest::newRow("looking up") << 25.0 << 0.0;
+    QTest::newRow("looking down") << -40.0 << 0.0;
+    QTest::newRow("turned clockwise") << 0.0 << 30.0;
+    QTest::newRow("turned anticlockwise, looking up") << 15.0 << -60.0;
+    QTest::newRow("upside down") << 0.0 << 180.0;
+}
+
+// Through the simulated accelerometer: the gravity of a hand held so gives back its angles.
+void TestAccelerometerInfo::pitchAndRollOfTheHand()
+{
+    QFETCH(qreal, pitch);
+    QFETCH(qreal, roll);
+    SimulatedDevice *device = SimulatedDevice::instance();
+    QVERIFY(device->setPitch(pitch));
+    QVERIFY(device->setRoll(roll));
+    AccelerometerInfo info;
+    QSignalSpy taken(&info, &AccelerometerInfo::readingTaken);
+    QTRY_VERIFY(!taken.isEmpty());
+    // Single precision readings.
+    QVERIFY2(qAbs(AccelerometerInfo::pitchOf(info.gravity) - pitch) < 1e-4, qPrintable(QString::number(AccelerometerInfo::pitchOf(info.gravity))));
+    QVERIFY2(qAbs(std::remainder(AccelerometerInfo::rollOf(info.gravity) - roll, 360.0)) < 1e-4,
+             qPrintable(QString::number(AccelerometerInfo::rollOf(info.gravity))));
+}
+
+void TestAccelerometerInfo::rollOnScreen_data()
+{
+    QTest::addColumn<qreal>("roll");
+    QTest::addColumn<int>("screenRotation");
+    QTest::addColumn<qreal>("onScreen");
+    QTest::newRow("native") << 10.0 << 0 << 10.0;
+    QTest::newRow("landscape, held level") << -90.0 << 270 << 0.0;
+    QTest::newRow("landscape, turned clockwise") << -80.0 << 270 << 10.0;
+    QTest::newRow("inverted landscape, held level") << 90.0 << 90 << 0.0;
+    QTest::newRow("inverted portrait") << 170.0 << 180 << -10.0;
+    QTest::newRow("inverted portrait, held level") << 180.0 << 180 << 0.0;
+}
+
+void TestAccelerometerInfo::rollOnScreen()
+{
+    QFETCH(qreal, roll);
+    QFETCH(int, screenRotation);
+    QFETCH(qreal, onScreen);
+    QCOMPARE(AccelerometerInfo::rollOnScreen(roll, screenRotation) + 1000, onScreen + 1000);
+}
+
 #include "tst_accelerometerinfo.moc"

@@ -7,7 +7,10 @@
 #include <QCompass>
 #include <QGeoPositionInfoSource>
 #include <QSignalSpy>
+#include <QtMath>
 #include <QtTest>
+
+#include <cmath>
 
 #include <memory>
 
@@ -18,7 +21,7 @@ class tst_SimulatedEnvironment : public QObject
 private Q_SLOTS:
     void malformedValueIsIgnored();
     void compassReadsTheHeading();
-    void accelerometerReadsTheGravity();
+    void accelerometerReadsThePitchAndRoll();
     void sourceDeliversThePosition();
     void cameraStreamsTheFrameSizeAndRate();
 };
@@ -40,14 +43,18 @@ void tst_SimulatedEnvironment::compassReadsTheHeading()
     QCOMPARE(compass.reading()->azimuth(), qreal(123.5));
 }
 
-void tst_SimulatedEnvironment::accelerometerReadsTheGravity()
+void tst_SimulatedEnvironment::accelerometerReadsThePitchAndRoll()
 {
     QAccelerometer accelerometer;
     QVERIFY(accelerometer.start());
     QTRY_VERIFY(accelerometer.reading() && accelerometer.reading()->timestamp() > 0);
-    QCOMPARE(accelerometer.reading()->x(), qreal(0.5));
-    QCOMPARE(accelerometer.reading()->y(), qreal(9.5));
-    QCOMPARE(accelerometer.reading()->z(), qreal(-1.25));
+    // Held still, pitched up by 10 degrees and turned 20 anticlockwise: 1 g away from the ground.
+    const qreal g = 9.80665;
+    const qreal pitch = qDegreesToRadians(10.0);
+    const qreal roll = qDegreesToRadians(-20.0);
+    QCOMPARE(float(accelerometer.reading()->x()), float(-g * std::sin(roll) * std::cos(pitch)));
+    QCOMPARE(float(accelerometer.reading()->y()), float(g * std::cos(roll) * std::cos(pitch)));
+    QCOMPARE(float(accelerometer.reading()->z()), float(-g * std::sin(pitch)));
 }
 
 void tst_SimulatedEnvironment::sourceDeliversThePosition()

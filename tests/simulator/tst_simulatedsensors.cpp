@@ -48,6 +48,9 @@ private Q_SLOTS:
     void sweepTurnsTheCompass();
     void accelerometerReadsGravity_data();
     void accelerometerReadsGravity();
+    void pitchAndRollSetTheGravity_data();
+    void pitchAndRollSetTheGravity();
+    void compassNoiseRepeatsWithItsSeed();
 };
 
 void tst_SimulatedSensors::init()
@@ -144,6 +147,82 @@ void tst_SimulatedSensors::accelerometerReadsGravity()
 
     QTRY_VERIFY(!recorder.readings.isEmpty());
     QCOMPARE(recorder.readings.first(), gravity);
+}
+
+void tst_SimulatedSensors::pitchAndRollSetTheGravity_data()
+{
+    QTest::addColumn<qreal>("pitch");
+    QTest::addColumn<qreal>("roll");
+    QTest::addColumn<QVector3D>("gravity");
+    QTest::newRow("level") << 0.0 << 0.0 << QVector3D(0, 9.80665f, 0);
+    // The screen faces up a little: z, out of the screen, reads its share of 1 g downwards.
+    QTest::newRow("looking 30 degrees up") << 30.0 << 0.0 << QVector3D(0, 8.4928f, -4.9033f);
+    QTest::newRow("looking 30 degrees down") << -30.0 << 0.0 << QVector3D(0, 8.4928f, 4.9033f);
+    // Turned clockwise, the device's x axis points down to the right.
+    QTest::newRow("turned 30 degrees clockwise") << 0.0 << 30.0 << QVector3D(-4.9033f, 8.4928f, 0);
+    QTest::newRow("on its left side") << 0.0 << -90.0 << QVector3D(9.80665f, 0, 0);
+}
+
+void tst_SimulatedSensors::pitchAndRollSetTheGravity()
+{
+    QFETCH(qreal, pitch);
+    QFETCH(qreal, roll);
+    QFETCH(QVector3D, gravity);
+    SimulatedDevice *device = SimulatedDevice::instance();
+    QVERIFY(device->setPitch(pitch));
+    QVERIFY(device->setRoll(roll));
+    // The reading is single precision.
+    QVERIFY(qAbs(device->pitch() - pitch) < 1e-4);
+    QVERIFY(qAbs(device->roll() - roll) < 1e-4);
+    QAccelerometer accelerometer;
+    AccelerometerRecorder recorder;
+    accelerometer.addFilter(&recorder);
+    QVERIFY(accelerometer.start());
+    QTRY_VERIFY(!recorder.readings.isEmpty());
+    const QVector3D read = recorder.readings.first();
+    QVERIFY2((read - gravity).length() < 1e-3f, qPrintable(QString("%1,%2,%3").arg(read.x()).arg(read.y()).arg(read.z())));
+
+    QVERIFY(!device->setPitch(90));
+    QVERIFY(!device->setRoll(-181));
+    QVERIFY(!device->setPitch(qQNaN()));
+    QVERIFY(qAbs(device->pitch() - pitch) < 1e-4);
+}
+
+void tst_SimulatedSensors::compassNoiseRepeatsWithItsSeed()
+{
+    SimulatedDevice *device = SimulatedDevice::instance();
+    device->setHeading(0);
+    QVERIFY(device->setHeadingNoise(3));
+    QVERIFY(!device->setHeadingNoise(-1));
+    const auto read = [](QList<qreal> *azimuths) {
+        QCompass compass;
+        compass.setDataRate(100);
+        CompassRecorder recorder;
+        compass.addFilter(&recorder);
+        QVERIFY(compass.start());
+        QTRY_VERIFY(recorder.azimuths.size() >= 200);
+        *azimuths = recorder.azimuths.mid(0, 200);
+    };
+    QList<qreal> first;
+    QList<qreal> again;
+    device->setSeed(42);
+    read(&first);
+    device->setSeed(42);
+    read(&again);
+    QCOMPARE(again, first);
+
+    // Around north, 3 degrees either way; never a reading outside 0..360.
+    qreal sum = 0;
+    qreal squares = 0;
+    for (const qreal azimuth : first) {
+        QVERIFY(azimuth >= 0 && azimuth < 360);
+        const qreal offset = std::remainder(azimuth, 360.0);
+        sum += offset;
+        squares += offset * offset;
+    }
+    const qreal mean = sum / first.size();
+    const qreal spread = std::sqrt(squares / first.size() - mean * mean);
+    QVERIFY2(qAbs(mean) < 1 && spread > 2.4 && spread < 3.6, qPrintable(QString("%1 %2").arg(mean).arg(spread)));
 }
 
 QTEST_GUILESS_MAIN(tst_SimulatedSensors)

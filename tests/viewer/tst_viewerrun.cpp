@@ -219,6 +219,8 @@ void TestViewerRun::usageErrors_data()
     QTest::newRow("unknown fill mode")
         << QStringList{"--fill", "sideways"}
         << "--fill needs Unscaled, Stretch, PreserveAspectFit or PreserveAspectCrop, not sideways";
+    QTest::newRow("negative smoothing") << QStringList{"--smoothing", "-1"}
+                                        << "--smoothing needs a number of seconds, at least 0, not -1";
 }
 
 void TestViewerRun::usageErrors()
@@ -332,6 +334,9 @@ void TestViewerRun::badInput_data()
     QTest::newRow("SKYGLASS_SIM_FRAME_SIZE too large")
         << QStringList { screenshot } << QStringList { "SKYGLASS_SIM_FRAME_SIZE=100000x100000" }
         << "^SimulatedDevice: ignoring SKYGLASS_SIM_FRAME_SIZE = 100000x100000$" << 0;
+    QTest::newRow("SKYGLASS_SIM_PITCH straight up")
+        << QStringList { screenshot } << QStringList { "SKYGLASS_SIM_PITCH=90" }
+        << "^SimulatedDevice: ignoring SKYGLASS_SIM_PITCH = 90$" << 0;
 }
 
 void TestViewerRun::badInput()

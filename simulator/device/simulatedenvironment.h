@@ -1,0 +1,39 @@
+#ifndef SIMULATEDENVIRONMENT_H
+#define SIMULATEDENVIRONMENT_H
+
+class SimulatedDevice;
+
+/*!
+    The simulated device's settings from the environment, read once when the
+    device is first used. A value that is malformed, or that the device's
+    setter refuses, is ignored with a warning and the default kept.
+
+    - SKYGLASS_SIM_HEADING     compass heading in degrees (default 0, north)
+    - SKYGLASS_SIM_SWEEP       heading sweep in degrees per second, at most
+                               SimulatedDevice::FastestSweep either way (default 0, fixed)
+    - SKYGLASS_SIM_HEADING_NOISE  standard deviation in degrees of Gaussian noise on each compass
+                               reading, at most SimulatedDevice::LargestHeadingNoise (default 0)
+    - SKYGLASS_SIM_SEED        whole number that starts the noise, so that a run repeats exactly
+                               (default: a different start each run)
+    - SKYGLASS_SIM_POSITION    "lat,lon" or "lat,lon,alt" in degrees and metres
+                               (default 48.8584,2.2945, the Eiffel Tower)
+    - SKYGLASS_SIM_NMEA        NMEA log file replayed as the position (overrides the position)
+    - SKYGLASS_SIM_PITCH       degrees the back camera looks above the horizon, below
+                               SimulatedDevice::SteepestPitch either way (default 0)
+    - SKYGLASS_SIM_ROLL        degrees the device is turned clockwise as its user sees the screen,
+                               at most SimulatedDevice::LargestRoll either way (default 0). The
+                               accelerometer reads the gravity of a device held so, and with
+                               SKYGLASS_SIM_FOV the scene is seen through the pitched and turned lens.
+    - SKYGLASS_SIM_FRAME_RATE  viewfinder frames per second, 1..SimulatedDevice::FastestFrameRate (default 30)
+    - SKYGLASS_SIM_FRAME_SIZE  viewfinder frame size "WIDTHxHEIGHT", at most
+                               SimulatedDevice::LargestFrameSide each way (default 640x480)
+    - SKYGLASS_SIM_FOV         the camera's horizontal field of view in degrees, a pinhole lens
+                               (default 0: 4 pixels per degree at 640 pixels wide)
+*/
+namespace SimulatedEnvironment {
+
+void apply(SimulatedDevice *device);
+
+} // namespace SimulatedEnvironment
+
+#endif // SIMULATEDENVIRONMENT_H
