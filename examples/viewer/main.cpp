@@ -3,13 +3,14 @@
 #include "viewer.h"
 #include "vieweroptions.h"
 
+#include "skyglassqt_p.h"
+
 #include <regularfile.h>
 #include <simulateddevice.h>
 #include <skyglasscamera.h>
 #include <skyglasscameramodel.h>
 
 #include <QAccelerometer>
-#include <QCameraInfo>
 #include <QCompass>
 #include <QDir>
 #include <QEventLoop>
@@ -20,7 +21,6 @@
 #include <QQuickWindow>
 #include <QTextStream>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -89,9 +89,9 @@ void printBackends()
 {
     const auto orNone = [](const QString &name) { return name.isEmpty() ? QStringLiteral("none") : name; };
     const std::unique_ptr<QGeoPositionInfoSource> source(QGeoPositionInfoSource::createDefaultSource(nullptr));
-    QTextStream(stdout) << "backends: camera " << orNone(QCameraInfo::defaultCamera().deviceName())
-                        << ", compass " << orNone(QSensor::defaultSensorForType(QCompass::type))
-                        << ", accelerometer " << orNone(QSensor::defaultSensorForType(QAccelerometer::type))
+    QTextStream(stdout) << "backends: camera " << orNone(QNativeCamera().availableDevices().value(0))
+                        << ", compass " << orNone(QSensor::defaultSensorForType(SkyglassQt::sensorType<QCompass>()))
+                        << ", accelerometer " << orNone(QSensor::defaultSensorForType(SkyglassQt::sensorType<QAccelerometer>()))
                         << ", position " << orNone(source ? source->sourceName() : QString()) << Qt::endl;
 }
 
@@ -121,9 +121,7 @@ bool loadPins(SkyglassCameraModel *pins, const QString &fileName)
 
 bool isCamera(const QString &name)
 {
-    const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
-    return std::any_of(cameras.begin(), cameras.end(),
-                       [&name](const QCameraInfo &camera) { return camera.deviceName() == name; });
+    return QNativeCamera().availableDevices().contains(name);
 }
 
 } // namespace

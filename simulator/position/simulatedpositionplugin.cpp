@@ -2,17 +2,17 @@
 
 #include "simulatedpositionsource.h"
 
-QGeoPositionInfoSource *SimulatedPositionPlugin::positionInfoSource(QObject *parent)
+QGeoPositionInfoSource *SimulatedPositionPlugin::positionInfoSource(QObject *parent SKYGLASS_POSITION_FACTORY_PARAMETERS)
 {
     return new SimulatedPositionSource(parent);
 }
 
-QGeoSatelliteInfoSource *SimulatedPositionPlugin::satelliteInfoSource(QObject *)
+QGeoSatelliteInfoSource *SimulatedPositionPlugin::satelliteInfoSource(QObject * SKYGLASS_POSITION_FACTORY_PARAMETERS)
 {
     return nullptr;
 }
 
-QGeoAreaMonitorSource *SimulatedPositionPlugin::areaMonitor(QObject *)
+QGeoAreaMonitorSource *SimulatedPositionPlugin::areaMonitor(QObject * SKYGLASS_POSITION_FACTORY_PARAMETERS)
 {
     return nullptr;
 }

@@ -1,6 +1,8 @@
 #ifndef SIMULATEDPOSITIONPLUGIN_H
 #define SIMULATEDPOSITIONPLUGIN_H
 
+#include "skyglassqt_p.h"
+
 #include <QGeoPositionInfoSourceFactory>
 #include <QObject>
 
@@ -11,13 +13,13 @@
 class SimulatedPositionPlugin : public QObject, public QGeoPositionInfoSourceFactory
 {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "org.qt-project.qt.position.sourcefactory/5.0" FILE "simulatedposition.json")
+    Q_PLUGIN_METADATA(IID SKYGLASS_POSITION_FACTORY_IID FILE "simulatedposition.json")
     Q_INTERFACES(QGeoPositionInfoSourceFactory)
 
 public:
-    QGeoPositionInfoSource *positionInfoSource(QObject *parent) override;
-    QGeoSatelliteInfoSource *satelliteInfoSource(QObject *parent) override;
-    QGeoAreaMonitorSource *areaMonitor(QObject *parent) override;
+    QGeoPositionInfoSource *positionInfoSource(QObject *parent SKYGLASS_POSITION_FACTORY_PARAMETERS) override;
+    QGeoSatelliteInfoSource *satelliteInfoSource(QObject *parent SKYGLASS_POSITION_FACTORY_PARAMETERS) override;
+    QGeoAreaMonitorSource *areaMonitor(QObject *parent SKYGLASS_POSITION_FACTORY_PARAMETERS) override;
 };
 
 #endif // SIMULATEDPOSITIONPLUGIN_H

@@ -1,5 +1,7 @@
 #include "simulatedpositionsource.h"
 
+#include "skyglassqt_p.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -93,7 +95,7 @@ void SimulatedPositionSource::stopUpdates()
 void SimulatedPositionSource::requestUpdate(int timeout)
 {
     if (timeout != 0 && timeout < MinimumIntervalMs) {
-        Q_EMIT updateTimeout();
+        SkyglassQt::emitUpdateTimeout(this);
         return;
     }
     if (m_nmea) {
@@ -119,7 +121,7 @@ void SimulatedPositionSource::periodicUpdate()
 {
     if (isSilent()) {
         if (!m_timedOut)
-            Q_EMIT updateTimeout();
+            SkyglassQt::emitUpdateTimeout(this);
         m_timedOut = true;
         return;
     }
@@ -130,7 +132,7 @@ void SimulatedPositionSource::periodicUpdate()
 void SimulatedPositionSource::answerRequest()
 {
     if (isSilent())
-        Q_EMIT updateTimeout();
+        SkyglassQt::emitUpdateTimeout(this);
     else
         deliver(nextPosition());
 }
@@ -165,7 +167,7 @@ void SimulatedPositionSource::replayNmea(const QString &fileName)
     if (!QFileInfo(fileName).isFile() || !log->open(QIODevice::ReadOnly)) {
         qWarning().noquote() << "SimulatedPositionSource: cannot read the NMEA log" << fileName;
         m_error = AccessError;
-        Q_EMIT QGeoPositionInfoSource::error(AccessError);
+        SkyglassQt::emitPositionError(this, AccessError);
         return;
     }
     m_error = NoError;
@@ -175,7 +177,7 @@ void SimulatedPositionSource::replayNmea(const QString &fileName)
         if (!isSilent())
             deliver(info);
     });
-    connect(m_nmea, &QGeoPositionInfoSource::updateTimeout, this, &QGeoPositionInfoSource::updateTimeout);
+    SkyglassQt::relayUpdateTimeouts(m_nmea, this);
 }
 
 int SimulatedPositionSource::effectiveInterval() const

@@ -3,6 +3,8 @@
 #include "simulatedaccelerometer.h"
 #include "simulatedcompass.h"
 
+#include "skyglassqt_p.h"
+
 #include <QAccelerometer>
 #include <QCompass>
 #include <QSensorManager>
@@ -12,10 +14,10 @@ const char *const SimulatedSensorPlugin::CompassId = "skyglass.simulator.compass
 
 void SimulatedSensorPlugin::registerSensors()
 {
-    if (!QSensorManager::isBackendRegistered(QAccelerometer::type, AccelerometerId))
-        QSensorManager::registerBackend(QAccelerometer::type, AccelerometerId, this);
-    if (!QSensorManager::isBackendRegistered(QCompass::type, CompassId))
-        QSensorManager::registerBackend(QCompass::type, CompassId, this);
+    if (!QSensorManager::isBackendRegistered(SkyglassQt::sensorType<QAccelerometer>(), AccelerometerId))
+        QSensorManager::registerBackend(SkyglassQt::sensorType<QAccelerometer>(), AccelerometerId, this);
+    if (!QSensorManager::isBackendRegistered(SkyglassQt::sensorType<QCompass>(), CompassId))
+        QSensorManager::registerBackend(SkyglassQt::sensorType<QCompass>(), CompassId, this);
 }
 
 QSensorBackend *SimulatedSensorPlugin::createBackend(QSensor *sensor)

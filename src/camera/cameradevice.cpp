@@ -1,57 +1,5 @@
 #include "cameradevice_p.h"
 
-#include "qnativecamera.h"
-#include "skyglasslogging_p.h"
-#include "videosurface.h"
-
-#include <QCamera>
-#include <QCameraExposure>
-#include <QCameraImageCapture>
-#include <QImageEncoderSettings>
-#include <QMediaRecorder>
-#include <QSize>
-
-namespace {
-
-// Counts one call into the item for as long as it runs.
-class CallIntoItem
-{
-public:
-    explicit CallIntoItem(QAtomicInt &calls) : calls(calls) { calls.ref(); }
-    ~CallIntoItem() { calls.deref(); }
-    CallIntoItem(const CallIntoItem &) = delete;
-    CallIntoItem &operator=(const CallIntoItem &) = delete;
-
-private:
-    QAtomicInt &calls;
-};
-
-} // namespace
-
-CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNativeCamera *item)
-    : QObject(item)
-    , m_camera(new QCamera(name.toLatin1(), this))
-    , m_item(item)
-{
-    m_camera->setViewfinder(new VideoSurface(this, m_camera));
-    // No QObject parent for these two: they must go before the camera.
-    m_capture = new QCameraImageCapture(m_camera);
-    setUpCapture(resolution);
-    m_recorder = new QMediaRecorder(m_camera);
-    connectToItem();
-    m_camera->setCaptureMode(QCamera::CaptureStillImage);
-
-    m_start.setSingleShot(true);
-    connect(&m_start, &QTimer::timeout, m_camera, &QCamera::start);
-}
-
-CameraDevice::~CameraDevice()
-{
-    delete m_capture;
-    delete m_recorder;
-    delete m_camera;
-}
-
 void CameraDevice::startAfter(int ms)
 {
     m_start.start(ms);
@@ -64,7 +12,7 @@ void CameraDevice::release()
         m_item = nullptr;
     }
     m_start.stop();
-    m_camera->unload();
+    close();
     // A handler of one of the camera's signals asked: the camera is still
     // emitting, and must outlive that.
     if (m_callsIntoItem.loadAcquire() > 0)
@@ -80,70 +28,4 @@ bool CameraDevice::updateFrame(const QVideoFrame &frame)
         return true;
     const CallIntoItem call(m_callsIntoItem);
     return m_item->updateFrame(frame);
-}
-
-void CameraDevice::setUpCapture(const QSize &resolution)
-{
-    if (m_capture->isCaptureDestinationSupported(QCameraImageCapture::CaptureToBuffer))
-        qCDebug(lcCamera) << "QCameraImageCapture::CaptureToBuffer supported";
-    else
-        qCDebug(lcCamera) << "QCameraImageCapture::CaptureToBuffer NOT supported";
-    m_capture->setCaptureDestination(QCameraImageCapture::CaptureToBuffer);
-
-    QImageEncoderSettings settings;
-    settings.setCodec(QStringLiteral("image/jpeg"));
-    qCDebug(lcCamera) << "supported resolutions";
-    const QList<QSize> sizes = m_capture->supportedResolutions();
-    for (const QSize &size : sizes)
-        qCDebug(lcCamera) << size.width() << "x" << size.height();
-
-    if (!resolution.isNull()) {
-        settings.setResolution(resolution);
-        m_capture->setEncodingSettings(settings);
-        qCDebug(lcCamera) << "Resolution setted:" << QString::number(resolution.width()) << "x"
-                          << QString::number(resolution.height());
-    }
-}
-
-template <typename Sender, typename Signal, typename Handler>
-void CameraDevice::relay(Sender *sender, Signal signal, Handler handler)
-{
-    connect(sender, signal, this, [this, handler](const auto &...arguments) {
-        if (!m_item)
-            return;
-        const CallIntoItem call(m_callsIntoItem);
-        handler(m_item, arguments...);
-    });
-}
-
-void CameraDevice::connectToItem()
-{
-    using Item = QNativeCamera;
-    relay(m_capture, &QCameraImageCapture::imageAvailable,
-          [](Item *item, int id, const QVideoFrame &frame) { item->imageAvailable(id, frame); });
-    relay(m_capture, &QCameraImageCapture::imageCaptured,
-          [](Item *item, int id, const QImage &preview) { item->imageCaptured(id, preview); });
-    relay(m_capture, &QCameraImageCapture::imageExposed, [](Item *item, int id) { item->imageExposed(id); });
-
-    const QCameraExposure *exposure = m_camera->exposure();
-    relay(m_camera, &QCamera::locked, [](Item *item) { Q_EMIT item->locked(); });
-    relay(m_camera, &QCamera::lockFailed, [](Item *item) { Q_EMIT item->lockFailed(); });
-    relay(exposure, &QCameraExposure::exposureCompensationChanged,
-          [](Item *item, qreal) { Q_EMIT item->exposureCompensationChanged(); });
-    relay(exposure, &QCameraExposure::isoSensitivityChanged, [](Item *item, int) { Q_EMIT item->isoValueChanged(); });
-    // The slot first: QML sees the settings signals before the state change.
-    relay(m_camera, &QCamera::stateChanged, [](Item *item, QCamera::State state) { item->cameraStateChanged(state); });
-    relay(m_camera, &QCamera::stateChanged, [](Item *item, QCamera::State) { Q_EMIT item->cameraStateChanged(); });
-    relay(m_capture, &QCameraImageCapture::imageSaved,
-          [](Item *item, int id, const QString &fileName) { item->handleImageSaved(id, fileName); });
-
-    // A camera that failed may have gone from the list, too.
-    relay(m_camera, &QCamera::errorOccurred, [camera = m_camera](Item *item, QCamera::Error) {
-        item->recheckDevices();
-        Q_EMIT item->errorOccurred(camera->errorString());
-    });
-    relay(m_capture, qOverload<int, QCameraImageCapture::Error, const QString &>(&QCameraImageCapture::error),
-          [](Item *item, int, QCameraImageCapture::Error, const QString &message) {
-              Q_EMIT item->errorOccurred(message);
-          });
 }

@@ -2,22 +2,33 @@
 #define CAMERADEVICE_P_H
 
 #include "frameobserver.h"
+#include "qnativecamera.h"
 
 #include <QAtomicInt>
 #include <QMutex>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 class QCamera;
-class QCameraImageCapture;
-class QMediaRecorder;
-class QNativeCamera;
 class QSize;
 class QString;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+class QImageCapture;
+class QMediaCaptureSession;
+class QMediaDevices;
+class QVideoSink;
+#else
+class QCameraImageCapture;
+class QMediaRecorder;
+#endif
 
 /*
     One open camera of a QNativeCamera: the QCamera, its capture control and
-    recorder, and the viewfinder surface, connected to the item.
+    the viewfinder, connected to the item. The one class whose code differs
+    between Qt 5 (cameradevice5.cpp: a QAbstractVideoSurface, QCameraInfo,
+    QCameraImageCapture) and Qt 6 (cameradevice6.cpp: a QVideoSink on a
+    QMediaCaptureSession, QMediaDevices, QImageCapture).
 
     Every signal and frame of the camera reaches the item through this object,
     so it knows when the item's code runs inside one of the camera's own
@@ -31,12 +42,26 @@ class CameraDevice : public QObject, public FrameObserver
     Q_OBJECT
 
 public:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    using ImageCapture = QImageCapture;
+#else
+    using ImageCapture = QCameraImageCapture;
+#endif
+
+    //! The cameras' names, in the platform's order, each once.
+    static QStringList deviceNames();
+
     //! Opens `name` for `item`, its QObject parent, set up to capture at `resolution` (none for 0 x 0).
     CameraDevice(const QString &name, const QSize &resolution, QNativeCamera *item);
     ~CameraDevice() override;
 
-    QCamera *camera() const { return m_camera; }
-    QCameraImageCapture *imageCapture() const { return m_capture; }
+    QNativeCamera::State state() const;
+    ImageCapture *imageCapture() const { return m_capture; }
+    void setExposureCompensation(qreal value);
+    //! What the exposure diagnostic shows: the aperture on Qt 5, the compensation on Qt 6 (no aperture there).
+    qreal exposureReading() const;
+    //! A picture to `fileName`, or, when it is empty, to imageAvailable() (Qt 5) or imageCaptured() (Qt 6).
+    int capture(const QString &fileName);
     //! Starts the camera after `ms`, through the event loop, unless it is released first.
     void startAfter(int ms);
 
@@ -46,17 +71,53 @@ public:
     bool updateFrame(const QVideoFrame &frame) override;
 
 private:
+    // Counts one call into the item for as long as it runs.
+    class CallIntoItem
+    {
+    public:
+        explicit CallIntoItem(QAtomicInt &calls) : calls(calls) { calls.ref(); }
+        ~CallIntoItem() { calls.deref(); }
+        CallIntoItem(const CallIntoItem &) = delete;
+        CallIntoItem &operator=(const CallIntoItem &) = delete;
+
+    private:
+        QAtomicInt &calls;
+    };
+
     void setUpCapture(const QSize &resolution);
     void connectToItem();
+    // Stops the camera at once.
+    void close();
     // Connects `signal` to `handler(item, arguments...)`, for as long as the item is connected.
     template <typename Sender, typename Signal, typename Handler>
-    void relay(Sender *sender, Signal signal, Handler handler);
+    void relay(Sender *sender, Signal signal, Handler handler)
+    {
+        connect(sender, signal, this, [this, handler](const auto &...arguments) {
+            if (!m_item)
+                return;
+            const CallIntoItem call(m_callsIntoItem);
+            handler(m_item, arguments...);
+        });
+    }
 
-    // Deleted in this order: the capture control and the recorder use the
-    // camera's media service; the camera deletes the surface, its child.
+    // Deleted in this order: the capture control (and on Qt 5 the recorder)
+    // use the camera; the camera deletes its children.
     QCamera *m_camera = nullptr;
-    QCameraImageCapture *m_capture = nullptr;
+    ImageCapture *m_capture = nullptr;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QMediaCaptureSession *m_session = nullptr;
+    QVideoSink *m_sink = nullptr;
+    QMediaDevices *m_devices = nullptr;
+    // Qt 6.4's GStreamer backend reports no error when its pipeline fails:
+    // the frames just stop, and the camera stays active.
+    QTimer m_frameWatch;
+    QString m_name;
+    void frameArrived(const QVideoFrame &frame);
+    void devicesChanged();
+    void fail(const QString &message);
+#else
     QMediaRecorder *m_recorder = nullptr;
+#endif
     QTimer m_start;
 
     QNativeCamera *m_item = nullptr;

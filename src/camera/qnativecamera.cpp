@@ -2,11 +2,9 @@
 
 #include "cameradevice_p.h"
 #include "skyglasslogging_p.h"
+#include "videoframecopy_p.h"
 #include "viewfindergeometry_p.h"
 
-#include <QCameraExposure>
-#include <QCameraImageCapture>
-#include <QCameraInfo>
 #include <QDateTime>
 #include <QPainter>
 #include <QQuickWindow>
@@ -16,32 +14,9 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace {
-
-QStringList listDevices()
-{
-    QStringList names;
-    const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
-    for (const QCameraInfo &info : cameras)
-        names << info.deviceName();
-    return names;
-}
-
-// Rows of different strides: each row's pixels on their own, as far as the
-// mapped bytes reach. A stride that is not positive describes no rows at all.
-void copyRows(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *image)
-{
-    const int rowBytes = qMin(bytesPerLine, image->bytesPerLine());
-    if (rowBytes <= 0)
-        return;
-    for (int row = 0, offset = 0; row < image->height() && offset < mappedBytes;
-         ++row, offset += bytesPerLine) {
-        std::memcpy(image->scanLine(row), bits + offset, size_t(qMin(rowBytes, mappedBytes - offset)));
-    }
-}
 
 // The bars beside or above and below a fitted picture.
 void fillAround(QPainter *painter, const QRectF &bounds, const QRectF &picture)
@@ -53,14 +28,6 @@ void fillAround(QPainter *painter, const QRectF &bounds, const QRectF &picture)
         painter->fillRect(QRectF(bounds.left(), bounds.top(), bounds.width(), picture.top() - bounds.top()), Qt::black);
         painter->fillRect(QRectF(bounds.left(), picture.bottom(), bounds.width(), bounds.bottom() - picture.bottom()), Qt::black);
     }
-}
-
-// Pixels of 32 bits whose bytes are those of QImage::Format_RGB32, which
-// ignores the alpha byte: copied as they are.
-bool hasRgb32Bytes(QVideoFrame::PixelFormat format)
-{
-    return format == QVideoFrame::Format_ARGB32 || format == QVideoFrame::Format_RGB32
-        || format == QVideoFrame::Format_ARGB32_Premultiplied;
 }
 
 } // namespace
@@ -88,12 +55,12 @@ QNativeCamera::~QNativeCamera()
 
 QNativeCamera::State QNativeCamera::cameraState() const
 {
-    return device ? State(device->camera()->state()) : UnloadedState;
+    return device ? device->state() : UnloadedState;
 }
 
 QStringList QNativeCamera::availableDevices() const
 {
-    readDevices = listDevices();
+    readDevices = CameraDevice::deviceNames();
     return *readDevices;
 }
 
@@ -129,12 +96,12 @@ void QNativeCamera::setExposureCompensation(qreal value)
 {
     exposureCompensationValue = value;
     if (device)
-        device->camera()->exposure()->setExposureCompensation(value);
+        device->setExposureCompensation(value);
     Q_EMIT exposureCompensationChanged();
     qCDebug(lcCamera) << "QNativeCamera: exposure compensation passed:" << QString::number(value);
     if (device)
         qCDebug(lcCamera) << "QNativeCamera: exposure compensation:"
-                          << QString::number(device->camera()->exposure()->aperture());
+                          << QString::number(device->exposureReading());
 }
 
 QNativeCamera::FillMode QNativeCamera::fillMode() const
@@ -177,7 +144,7 @@ void QNativeCamera::start(const QString &name)
 
 QStringList QNativeCamera::recheckDevices()
 {
-    const QStringList devices = listDevices();
+    const QStringList devices = CameraDevice::deviceNames();
     // Unread, the list has not been seen to change.
     const bool changed = readDevices && devices != *readDevices;
     readDevices = devices;
@@ -209,9 +176,13 @@ void QNativeCamera::destroyResources()
     Q_EMIT currentDeviceChanged();
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+void QNativeCamera::cameraStateChanged(State state)
+#else
 void QNativeCamera::cameraStateChanged(QCamera::State state)
+#endif
 {
-    if (state != QCamera::ActiveState)
+    if (int(state) != ActiveState)
         return;
     Q_EMIT digitalZoomChanged();
     Q_EMIT maximumDigitalZoomChanged();
@@ -232,10 +203,7 @@ bool QNativeCamera::updateFrame(const QVideoFrame &frame)
         qCDebug(lcCamera) << "Lenswork::updateFrame: Invalid frame";
         return false;
     }
-    // A frame in any other format has bytes the picture cannot take, and
-    // mapping some (planar ones a row high) divides by zero inside
-    // QVideoFrame::map: it is dropped untouched.
-    if (!hasRgb32Bytes(frame.pixelFormat()))
+    if (!VideoFrameCopy::accepts(frame))
         return true;
     if (paintedFrames != acceptedFrames)
         return true;
@@ -245,15 +213,12 @@ bool QNativeCamera::updateFrame(const QVideoFrame &frame)
     }
     acceptedFrames = paintedFrames + 1;
 
-    QVideoFrame mapped(frame);
     if (acceptedFrames == 100) {
-        qCDebug(lcCamera) << "width:" << QString::number(mapped.width());
-        qCDebug(lcCamera) << "height:" << QString::number(mapped.height());
+        qCDebug(lcCamera) << "width:" << QString::number(frame.width());
+        qCDebug(lcCamera) << "height:" << QString::number(frame.height());
     }
-    if (!mapped.map(QAbstractVideoBuffer::ReadOnly))
+    if (!VideoFrameCopy::copy(frame, &frameImage))
         return true;
-    copyFrame(mapped);
-    mapped.unmap();
     update();
     return true;
 }
@@ -268,18 +233,6 @@ bool QNativeCamera::holdPictureOf(const QSize &size)
         return false;
     frameImage = std::move(picture);
     return true;
-}
-
-void QNativeCamera::copyFrame(const QVideoFrame &frame)
-{
-    if (frame.bytesPerLine() != frameImage.bytesPerLine()) {
-        copyRows(frame.bits(), frame.bytesPerLine(), frame.mappedBytes(), &frameImage);
-        return;
-    }
-    const qsizetype bytes = qMin<qsizetype>(frame.mappedBytes(), frameImage.sizeInBytes());
-    // A frame of no pixels leaves a null picture, whose bits are null.
-    if (bytes > 0)
-        std::memcpy(frameImage.bits(), frame.bits(), size_t(bytes));
 }
 
 // Under the threaded render loop this runs on the render thread while the GUI
@@ -372,8 +325,13 @@ bool QNativeCamera::drawnTexelForPixel(const QSize &texture) const
 void QNativeCamera::captureImage()
 {
     qCDebug(lcCamera) << "QNativeCamera capture";
-    if (imageCapture)
-        imageCapture->capture(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss.jpg")));
+    if (device)
+        device->capture(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss.jpg")));
+}
+
+int QNativeCamera::capturePicture()
+{
+    return device ? device->capture(QString()) : -1;
 }
 
 void QNativeCamera::imageAvailable(int id, QVideoFrame)

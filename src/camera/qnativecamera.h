@@ -15,7 +15,11 @@
 #include <optional>
 
 class CameraDevice;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+class QImageCapture;
+#else
 class QCameraImageCapture;
+#endif
 
 /*!
     A QML item that shows the live viewfinder of one camera and takes still
@@ -56,12 +60,8 @@ class SKYGLASS_EXPORT QNativeCamera : public QQuickPaintedItem, public FrameObse
     Q_PROPERTY(FillMode fillMode READ fillMode WRITE setFillMode NOTIFY fillModeChanged)
 
 public:
-    //! Same values as QCamera::State.
-    enum State {
-        ActiveState = QCamera::ActiveState,
-        LoadedState = QCamera::LoadedState,
-        UnloadedState = QCamera::UnloadedState
-    };
+    //! Same values as Qt 5's QCamera::State. On Qt 6 an open camera is active or unloaded.
+    enum State { UnloadedState = 0, LoadedState = 1, ActiveState = 2 };
     Q_ENUM(State)
 
     //! As for VideoOutput, plus Unscaled: the picture 1:1, centred, black strips left and right.
@@ -128,7 +128,11 @@ public:
         cameraStateChanged(), and QML would then find the slot under that name,
         so onCameraStateChanged handlers and connect() would not see the signal.
     */
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void cameraStateChanged(State state);
+#else
     void cameraStateChanged(QCamera::State state);
+#endif
 
 public Q_SLOTS:
     //! Closes the open device, then opens `device` unless it is not listed (errorOccurred() then).
@@ -147,14 +151,24 @@ public Q_SLOTS:
 protected:
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
+    /*!
+        Asks for a picture that is not written to a file: it comes to
+        imageAvailable() as a JPEG on Qt 5 and to imageCaptured() as a
+        QImage on Qt 6. Returns the capture's id, or -1 without an open camera.
+    */
+    int capturePicture();
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QImageCapture *imageCapture = nullptr;
+#else
     QCameraImageCapture *imageCapture = nullptr;
+#endif
 
 private:
     friend class CameraDevice;
     //! Lists the devices again, announcing availableDevices when they differ from the list last read.
     QStringList recheckDevices();
     bool holdPictureOf(const QSize &size);
-    void copyFrame(const QVideoFrame &frame);
     void paintUnscaled(QPainter *painter, const QRectF &bounds);
     bool drawsWithTextureMaterials() const;
     bool drawnTexelForPixel(const QSize &texture) const;

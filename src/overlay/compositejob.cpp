@@ -17,16 +17,22 @@ namespace {
 // bytes, and decoding it would ask for gigabytes: the header is read first.
 constexpr qint64 LargestPicture = 128 * 1024 * 1024; // pixels, 512 MB as RGB32
 
+bool isTooLarge(const QSize &size, QString *failure)
+{
+    if (!size.isValid() || qint64(size.width()) * size.height() <= LargestPicture)
+        return false;
+    *failure = QStringLiteral("The captured picture is larger than 128 megapixels");
+    return true;
+}
+
 QImage decodePicture(const QByteArray &bytes, QString *failure)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer, "JPEG");
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > LargestPicture) {
-        *failure = QStringLiteral("The captured picture is larger than 128 megapixels");
+    if (isTooLarge(size, failure))
         return {};
-    }
     QImage picture = size.isValid() ? reader.read() : QImage();
     if (picture.isNull())
         *failure = QStringLiteral("The captured picture is not a JPEG image");
@@ -57,10 +63,29 @@ CompositeJob::CompositeJob(QByteArray jpeg, PinPainter::Pass pins, const QRectF 
 {
 }
 
+CompositeJob::CompositeJob(QImage picture, PinPainter::Pass pins, const QRectF &viewfinder, QString folder)
+    : captured(std::move(picture))
+    , pins(std::move(pins))
+    , viewfinder(viewfinder)
+    , folder(std::move(folder))
+{
+    if (captured.isNull())
+        failure = QStringLiteral("Could not read the captured picture");
+}
+
+QImage CompositeJob::readPicture(QString *why) const
+{
+    if (!failure.isEmpty())
+        return {};
+    if (captured.isNull())
+        return decodePicture(jpeg, why);
+    return isTooLarge(captured.size(), why) ? QImage() : captured;
+}
+
 CompositeJob::Result CompositeJob::run() const
 {
     Result result{QString(), failure};
-    QImage picture = failure.isEmpty() ? decodePicture(jpeg, &result.failure) : QImage();
+    QImage picture = readPicture(&result.failure);
     if (!picture.isNull()) {
         // Grey JPEGs decode to a format QPainter cannot draw on.
         if (picture.format() != QImage::Format_RGB32)

@@ -4,11 +4,13 @@
 #include "pinpainter_p.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 
 /*
- * One composite: the captured JPEG decoded, the pins drawn into it where
+ * One composite: the captured JPEG decoded (or a picture captured as an
+ * image, on Qt 6), the pins drawn into it where
  * they stood over the viewfinder, and saved as a new JPEG in a folder. It
  * holds copies of everything it reads, taken when the picture arrived, so it
  * runs on any thread while the item, its model and its pins change or go.
@@ -26,11 +28,15 @@ public:
     // with its `failure`; it only names the file it could not save.
     CompositeJob(QByteArray jpeg, PinPainter::Pass pins, const QRectF &viewfinder, QString folder,
                  QString failure = QString());
+    CompositeJob(QImage picture, PinPainter::Pass pins, const QRectF &viewfinder, QString folder);
 
     Result run() const;
 
 private:
+    QImage readPicture(QString *why) const;
+
     QByteArray jpeg;
+    QImage captured;
     QString failure;
     PinPainter::Pass pins;
     QRectF viewfinder;

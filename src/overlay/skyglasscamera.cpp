@@ -10,7 +10,6 @@
 #include "skyglasscameramodel.h"
 #include "skyglasslogging_p.h"
 
-#include <QCameraImageCapture>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QScreen>
@@ -265,9 +264,9 @@ void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
 void SkyglassCamera::captureImage()
 {
     qCDebug(lcOverlay) << "SkyglassCamera capture";
-    if (!imageCapture)
+    const int id = capturePicture();
+    if (id < 0)
         return;
-    const int id = imageCapture->capture(QString());
     askedTilts.insert(id, tilt());
     // A capture that failed never arrives; ids count up, so its tilt goes once it is far behind.
     askedTilts.remove(id - CapturesInFlight);
@@ -275,6 +274,10 @@ void SkyglassCamera::captureImage()
 
 void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Raw pixels in the camera's own format; the same picture reaches imageCaptured().
+    QNativeCamera::imageAvailable(id, frame);
+#else
     // Copied: the composite is made on another thread, and the frame's
     // memory belongs to the capture control.
     QByteArray jpeg;
@@ -286,11 +289,27 @@ void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
         qCDebug(lcOverlay) << "Error during mapping";
         failure = QStringLiteral("Could not read the captured picture");
     }
-    // The pins and the view as they stand now, when the picture arrives; the
-    // tilt as it was when the picture was asked for.
-    const Tilt asked = askedTilts.contains(id) ? askedTilts.take(id) : tilt();
-    composites->add(CompositeJob(std::move(jpeg), pinPainter(asked).plan(model), viewfinderRect(), pictures,
-                                 std::move(failure)));
+    composites->add(CompositeJob(std::move(jpeg), pinPainter(tiltAskedFor(id)).plan(model), viewfinderRect(),
+                                 pictures, std::move(failure)));
+#endif
+}
+
+void SkyglassCamera::imageCaptured(int id, const QImage &preview)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Shared with the capture control, which keeps no copy: drawn into on
+    // the worker, detached there.
+    composites->add(CompositeJob(preview, pinPainter(tiltAskedFor(id)).plan(model), viewfinderRect(), pictures));
+#else
+    QNativeCamera::imageCaptured(id, preview);
+#endif
+}
+
+// The pins and the view as they stand now, when the picture arrives; the
+// tilt as it was when the picture was asked for.
+SkyglassCamera::Tilt SkyglassCamera::tiltAskedFor(int id)
+{
+    return askedTilts.contains(id) ? askedTilts.take(id) : tilt();
 }
 
 // From the event loop, once the file is complete, in the order the pictures

@@ -5,6 +5,7 @@
 #include "compassinfo.h"
 #include "qnativecamera.h"
 #include "skyglass_export.h"
+#include "skyglasscameramodel.h" // Qt 6's moc needs the complete type of the model property
 
 #include <QGeoCoordinate>
 #include <QGeoPositionInfo>
@@ -19,7 +20,6 @@ class DevicePosition;
 class PinPainter;
 class SightingCache;
 class QQmlComponent;
-class SkyglassCameraModel;
 
 /*!
     A camera item that draws the pins of its model over the viewfinder.
@@ -117,7 +117,10 @@ public:
 
 public Q_SLOTS:
     void captureImage() override;
+    //! The captured JPEG on Qt 5, drawn into and saved.
     void imageAvailable(int id, QVideoFrame frame) override;
+    //! The captured picture on Qt 6, drawn into and saved.
+    void imageCaptured(int id, const QImage &preview) override;
 
 Q_SIGNALS:
     void modelChanged();
@@ -154,6 +157,7 @@ private:
         qreal roll = 0;
     };
     Tilt tilt() const;
+    Tilt tiltAskedFor(int captureId);
     int drawPinPass(QPainter *painter, bool waitForIcons);
     PinPainter pinPainter(const Tilt &tilt) const;
     void reportComposite(const QString &fileName, const QString &failure);

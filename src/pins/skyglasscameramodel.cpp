@@ -183,12 +183,12 @@ void SkyglassCameraModel::appendDeclared(QQmlListProperty<SkyglassCameraItem> *l
     Q_EMIT model->countChanged();
 }
 
-int SkyglassCameraModel::countDeclared(QQmlListProperty<SkyglassCameraItem> *list)
+SkyglassCameraModel::ListIndex SkyglassCameraModel::countDeclared(QQmlListProperty<SkyglassCameraItem> *list)
 {
     return static_cast<SkyglassCameraModel *>(list->object)->m_pins.size();
 }
 
-SkyglassCameraItem *SkyglassCameraModel::declaredAt(QQmlListProperty<SkyglassCameraItem> *list, int row)
+SkyglassCameraItem *SkyglassCameraModel::declaredAt(QQmlListProperty<SkyglassCameraItem> *list, ListIndex row)
 {
     return static_cast<SkyglassCameraModel *>(list->object)->at(row);
 }
@@ -324,8 +324,11 @@ void SkyglassCameraModel::assign(SkyglassCameraItem *pin, const QVariantMap &ite
     }
     // A misspelt key would otherwise leave the pin at 0 degrees or without
     // its text, silently.
-    if (!unknown.isEmpty())
-        qCWarning(lcPins) << "SkyglassCameraModel: pin" << pin->message() << "ignores the keys" << unknown;
+    if (unknown.isEmpty())
+        return;
+    // Spelt out: Qt 6's debug stream would write the list as QList(...).
+    const QString keys = QLatin1String("(\"") + unknown.join(QLatin1String("\", \"")) + QLatin1String("\")");
+    qCWarning(lcPins) << "SkyglassCameraModel: pin" << pin->message() << "ignores the keys" << qPrintable(keys);
 }
 
 void SkyglassCameraModel::handleItemChange()

@@ -128,9 +128,15 @@ private:
     int rowOf(const QObject *pin, int from = 0) const;
     void removeVanished();
     void deleteUnlisted(const QList<SkyglassCameraItem *> &pins);
+    // The type of QQmlListProperty's counts and indexes.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    using ListIndex = qsizetype;
+#else
+    using ListIndex = int;
+#endif
     static void appendDeclared(QQmlListProperty<SkyglassCameraItem> *list, SkyglassCameraItem *pin);
-    static int countDeclared(QQmlListProperty<SkyglassCameraItem> *list);
-    static SkyglassCameraItem *declaredAt(QQmlListProperty<SkyglassCameraItem> *list, int row);
+    static ListIndex countDeclared(QQmlListProperty<SkyglassCameraItem> *list);
+    static SkyglassCameraItem *declaredAt(QQmlListProperty<SkyglassCameraItem> *list, ListIndex row);
     static void clearDeclared(QQmlListProperty<SkyglassCameraItem> *list);
 
     QList<SkyglassCameraItem *> m_pins;

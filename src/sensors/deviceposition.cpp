@@ -1,5 +1,7 @@
 #include "deviceposition_p.h"
 
+#include "skyglassqt_p.h"
+
 #include <QGeoPositionInfoSource>
 
 namespace {
@@ -36,9 +38,7 @@ void DevicePosition::start()
         return;
     // Qt's geoclue2 source without a system bus emits its error inside
     // setPreferredPositioningMethods(): connected before it.
-    connect(source, QOverload<QGeoPositionInfoSource::Error>::of(&QGeoPositionInfoSource::error), this,
-            &DevicePosition::lose);
-    connect(source, &QGeoPositionInfoSource::updateTimeout, this, &DevicePosition::lose);
+    SkyglassQt::onPositionLost(source, this, &DevicePosition::lose);
     source->setUpdateInterval(UpdateIntervalMs);
     source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
     connect(source, &QGeoPositionInfoSource::positionUpdated, this, &DevicePosition::report);

@@ -2,8 +2,8 @@
 
 #include <QtTest>
 
-// A device without cameras: no media service plugin is found at all, so
-// QCamera has no backend and nothing is listed.
+// A device without cameras: on Qt 5 no media service plugin is found at
+// all, so QCamera has no backend and nothing is listed.
 class TestQNativeCameraNoDevice : public QObject
 {
     Q_OBJECT
@@ -19,10 +19,15 @@ private:
 
 void TestQNativeCameraNoDevice::initTestCase()
 {
+    QVERIFY(noPlugins.isValid());
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // Multimedia looks for its plugins on first use, so this keeps out
     // the simulated camera and Qt's own backends alike.
-    QVERIFY(noPlugins.isValid());
     QCoreApplication::setLibraryPaths({noPlugins.path()});
+#endif
+    // Qt 6 aborts without a multimedia backend: there GStreamer's serves,
+    // which finds no camera on a machine without one (the simulated
+    // cameras are not on GST_PLUGIN_PATH here).
     QCOMPARE(QNativeCamera().availableDevices(), QStringList());
 }
 

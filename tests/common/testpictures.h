@@ -32,8 +32,27 @@ inline QByteArray encoded(const QImage &image, const char *format)
     return bytes;
 }
 
-// A captured picture as a capture control hands it over to a buffer: the
-// encoded bytes in a frame.
+// A viewfinder frame of `image`'s pixels: Qt 5 wraps the image (its own
+// format), Qt 6 copies it into a BGRX8888 frame.
+inline QVideoFrame frameOf(const QImage &image)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    QVideoFrame frame(QVideoFrameFormat(pixels.size(), QVideoFrameFormat::Format_BGRX8888));
+    if (frame.map(QVideoFrame::WriteOnly)) {
+        for (int row = 0; row < pixels.height(); ++row)
+            std::copy_n(pixels.constScanLine(row), pixels.width() * 4, frame.bits(0) + row * frame.bytesPerLine(0));
+        frame.unmap();
+    }
+    return frame;
+#else
+    return QVideoFrame(image);
+#endif
+}
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+// A captured picture as Qt 5's capture control hands it over to a buffer:
+// the encoded bytes in a frame.
 inline QVideoFrame jpegFrame(const char *data, int size)
 {
     QVideoFrame frame(size, QSize(1, 1), size, QVideoFrame::Format_Jpeg);
@@ -58,5 +77,6 @@ inline QImage decodedJpeg(QVideoFrame frame)
     frame.unmap();
     return image;
 }
+#endif
 
 #endif

@@ -58,7 +58,7 @@ QVideoFrame blackFrame(const QSize &size)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::black);
-    return QVideoFrame(image);
+    return frameOf(image);
 }
 
 bool near(QRgb pixel, const QColor &colour, int tolerance = 2)

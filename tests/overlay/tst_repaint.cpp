@@ -1,4 +1,5 @@
 #include "probedcamera.h"
+#include "../common/testpictures.h"
 #include "renderprobe.h"
 
 #include <simulateddevice.h>
@@ -135,7 +136,7 @@ void TestRepaint::change(const QByteArray &kind)
     if (kind == "frame") {
         QImage picture(640, 480, QImage::Format_ARGB32);
         picture.fill(Qt::darkCyan);
-        QVERIFY(camera->updateFrame(QVideoFrame(picture)));
+        QVERIFY(camera->updateFrame(frameOf(picture)));
     } else if (kind == "heading") {
         device->setHeading(10);
     } else if (kind == "position") {

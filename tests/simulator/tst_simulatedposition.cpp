@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <simulateddevice.h>
+#include <skyglassqt_p.h>
 
 namespace {
 
@@ -119,7 +120,7 @@ void tst_SimulatedPosition::silentDeviceTimesOut()
     SimulatedDevice::instance()->setPositionSilent(true);
     const auto source = defaultSource();
     QSignalSpy updated(source.get(), &QGeoPositionInfoSource::positionUpdated);
-    QSignalSpy timedOut(source.get(), &QGeoPositionInfoSource::updateTimeout);
+    QSignalSpy timedOut(source.get(), SkyglassQt::updateTimeoutSignal);
 
     source->requestUpdate(200);
     QVERIFY(timedOut.wait());

@@ -2,6 +2,8 @@
 #include <QCompass>
 #include <QtTest>
 
+#include <skyglassqt_p.h>
+
 #include <simulateddevice.h>
 
 namespace {
@@ -62,8 +64,8 @@ void tst_SimulatedSensors::simulatorBackendsAreTheDefault_data()
 {
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<QByteArray>("identifier");
-    QTest::newRow("compass") << QByteArray(QCompass::type) << QByteArray("skyglass.simulator.compass");
-    QTest::newRow("accelerometer") << QByteArray(QAccelerometer::type)
+    QTest::newRow("compass") << QByteArray(SkyglassQt::sensorType<QCompass>()) << QByteArray("skyglass.simulator.compass");
+    QTest::newRow("accelerometer") << QByteArray(SkyglassQt::sensorType<QAccelerometer>())
                                    << QByteArray("skyglass.simulator.accelerometer");
 }
 

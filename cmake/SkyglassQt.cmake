@@ -1,0 +1,34 @@
+# The Qt the project builds with, chosen explicitly: with both installed,
+# find_package(QT NAMES Qt6 Qt5) would pick Qt 6 without a word. Every target
+# links Qt's versionless names (Qt::Core), which both provide.
+set(SKYGLASS_QT_MAJOR 5 CACHE STRING "Major version of Qt to build with: 5 (5.15) or 6 (6.4 and later)")
+set_property(CACHE SKYGLASS_QT_MAJOR PROPERTY STRINGS 5 6)
+if(SKYGLASS_QT_MAJOR STREQUAL "5")
+    set(SKYGLASS_QT_MINIMUM 5.15)
+elseif(SKYGLASS_QT_MAJOR STREQUAL "6")
+    set(SKYGLASS_QT_MINIMUM 6.4)
+else()
+    message(FATAL_ERROR "SKYGLASS_QT_MAJOR is 5 or 6, not \"${SKYGLASS_QT_MAJOR}\"")
+endif()
+set(SKYGLASS_QT Qt${SKYGLASS_QT_MAJOR})
+
+# skyglass_find_qt(<components...>)
+macro(skyglass_find_qt)
+    find_package(${SKYGLASS_QT} ${SKYGLASS_QT_MINIMUM} REQUIRED COMPONENTS ${ARGN})
+endmacro()
+
+# The folder of Qt's own tools (qmlplugindump).
+function(skyglass_qt_bin_dir out)
+    if(SKYGLASS_QT_MAJOR STREQUAL "5")
+        get_target_property(qmake_location Qt5::qmake IMPORTED_LOCATION)
+        get_filename_component(dir ${qmake_location} DIRECTORY)
+    else()
+        set(dir ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
+    endif()
+    set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+
+# Version shims of the C++ code: the one header skyglassqt_p.h, for the
+# library, the simulator, the viewer and the tests; never installed.
+add_library(skyglass-qtshims INTERFACE)
+target_include_directories(skyglass-qtshims INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/cmake/shims>)

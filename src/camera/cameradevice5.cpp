@@ -1,0 +1,130 @@
+#include "cameradevice_p.h"
+
+#include "qnativecamera.h"
+#include "skyglasslogging_p.h"
+#include "videosurface.h"
+
+#include <QCamera>
+#include <QCameraExposure>
+#include <QCameraImageCapture>
+#include <QCameraInfo>
+#include <QImageEncoderSettings>
+#include <QMediaRecorder>
+#include <QSize>
+
+static_assert(QNativeCamera::ActiveState == int(QCamera::ActiveState)
+              && QNativeCamera::LoadedState == int(QCamera::LoadedState)
+              && QNativeCamera::UnloadedState == int(QCamera::UnloadedState));
+
+QStringList CameraDevice::deviceNames()
+{
+    QStringList names;
+    const QList<QCameraInfo> cameras = QCameraInfo::availableCameras();
+    for (const QCameraInfo &info : cameras)
+        names << info.deviceName();
+    return names;
+}
+
+CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNativeCamera *item)
+    : QObject(item)
+    , m_camera(new QCamera(name.toLatin1(), this))
+    , m_item(item)
+{
+    m_camera->setViewfinder(new VideoSurface(this, m_camera));
+    // No QObject parent for these two: they must go before the camera.
+    m_capture = new QCameraImageCapture(m_camera);
+    setUpCapture(resolution);
+    m_recorder = new QMediaRecorder(m_camera);
+    connectToItem();
+    m_camera->setCaptureMode(QCamera::CaptureStillImage);
+
+    m_start.setSingleShot(true);
+    connect(&m_start, &QTimer::timeout, m_camera, &QCamera::start);
+}
+
+CameraDevice::~CameraDevice()
+{
+    delete m_capture;
+    delete m_recorder;
+    delete m_camera;
+}
+
+QNativeCamera::State CameraDevice::state() const
+{
+    return QNativeCamera::State(m_camera->state());
+}
+
+void CameraDevice::setExposureCompensation(qreal value)
+{
+    m_camera->exposure()->setExposureCompensation(value);
+}
+
+qreal CameraDevice::exposureReading() const
+{
+    return m_camera->exposure()->aperture();
+}
+
+int CameraDevice::capture(const QString &fileName)
+{
+    return m_capture->capture(fileName);
+}
+
+void CameraDevice::close()
+{
+    m_camera->unload();
+}
+
+void CameraDevice::setUpCapture(const QSize &resolution)
+{
+    if (m_capture->isCaptureDestinationSupported(QCameraImageCapture::CaptureToBuffer))
+        qCDebug(lcCamera) << "QCameraImageCapture::CaptureToBuffer supported";
+    else
+        qCDebug(lcCamera) << "QCameraImageCapture::CaptureToBuffer NOT supported";
+    m_capture->setCaptureDestination(QCameraImageCapture::CaptureToBuffer);
+
+    QImageEncoderSettings settings;
+    settings.setCodec(QStringLiteral("image/jpeg"));
+    qCDebug(lcCamera) << "supported resolutions";
+    const QList<QSize> sizes = m_capture->supportedResolutions();
+    for (const QSize &size : sizes)
+        qCDebug(lcCamera) << size.width() << "x" << size.height();
+
+    if (!resolution.isNull()) {
+        settings.setResolution(resolution);
+        m_capture->setEncodingSettings(settings);
+        qCDebug(lcCamera) << "Resolution setted:" << QString::number(resolution.width()) << "x"
+                          << QString::number(resolution.height());
+    }
+}
+
+void CameraDevice::connectToItem()
+{
+    using Item = QNativeCamera;
+    relay(m_capture, &QCameraImageCapture::imageAvailable,
+          [](Item *item, int id, const QVideoFrame &frame) { item->imageAvailable(id, frame); });
+    relay(m_capture, &QCameraImageCapture::imageCaptured,
+          [](Item *item, int id, const QImage &preview) { item->imageCaptured(id, preview); });
+    relay(m_capture, &QCameraImageCapture::imageExposed, [](Item *item, int id) { item->imageExposed(id); });
+
+    const QCameraExposure *exposure = m_camera->exposure();
+    relay(m_camera, &QCamera::locked, [](Item *item) { Q_EMIT item->locked(); });
+    relay(m_camera, &QCamera::lockFailed, [](Item *item) { Q_EMIT item->lockFailed(); });
+    relay(exposure, &QCameraExposure::exposureCompensationChanged,
+          [](Item *item, qreal) { Q_EMIT item->exposureCompensationChanged(); });
+    relay(exposure, &QCameraExposure::isoSensitivityChanged, [](Item *item, int) { Q_EMIT item->isoValueChanged(); });
+    // The slot first: QML sees the settings signals before the state change.
+    relay(m_camera, &QCamera::stateChanged, [](Item *item, QCamera::State state) { item->cameraStateChanged(state); });
+    relay(m_camera, &QCamera::stateChanged, [](Item *item, QCamera::State) { Q_EMIT item->cameraStateChanged(); });
+    relay(m_capture, &QCameraImageCapture::imageSaved,
+          [](Item *item, int id, const QString &fileName) { item->handleImageSaved(id, fileName); });
+
+    // A camera that failed may have gone from the list, too.
+    relay(m_camera, &QCamera::errorOccurred, [camera = m_camera](Item *item, QCamera::Error) {
+        item->recheckDevices();
+        Q_EMIT item->errorOccurred(camera->errorString());
+    });
+    relay(m_capture, qOverload<int, QCameraImageCapture::Error, const QString &>(&QCameraImageCapture::error),
+          [](Item *item, int, QCameraImageCapture::Error, const QString &message) {
+              Q_EMIT item->errorOccurred(message);
+          });
+}
