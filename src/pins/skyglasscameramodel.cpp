@@ -4,6 +4,7 @@
 #include "skyglasscameraitem.h"
 #include "skyglasslogging_p.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QSet>
 #include <QStringList>
@@ -290,7 +291,10 @@ void SkyglassCameraModel::setSource(const QUrl &source)
         connect(m_source, &GeoJsonSource::statusChanged, this, &SkyglassCameraModel::statusChanged);
         connect(m_source, &GeoJsonSource::errorStringChanged, this, &SkyglassCameraModel::errorStringChanged);
     }
-    m_source->setUrl(source);
+    // Relative to the document that sets it: Qt 5's engine resolves a url
+    // property itself, Qt 6's leaves that to the type.
+    QQmlContext *context = qmlContext(this);
+    m_source->setUrl(context ? context->resolvedUrl(source) : source);
 }
 
 SkyglassCameraModel::Status SkyglassCameraModel::status() const

@@ -14,6 +14,8 @@ namespace {
 // 4.5000000671 degrees, not 4.5.
 constexpr double Smoothing = double(0.05f);
 
+constexpr char DummyAccelerometer[] = "dummy.accelerometer";
+
 void smoothTowards(qreal &tilt, double cosine)
 {
     const double angle = std::acos(cosine) * DegreesPerRadian - 90.0;
@@ -28,7 +30,10 @@ AccelerometerInfo::AccelerometerInfo(QObject *parent)
 {
     sensor->addFilter(this);
     // Without readings the angles stay at 0, which reads as lying level.
-    if (!sensor->start())
+    // Qt 6 always registers a dummy accelerometer, whose readings are made
+    // up: it counts as none.
+    const bool dummy = sensor->connectToBackend() && sensor->identifier() == DummyAccelerometer;
+    if (dummy || !sensor->start())
         qCDebug(lcSensors) << "no accelerometer: tilt unknown";
 }
 
