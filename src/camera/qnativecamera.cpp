@@ -8,6 +8,7 @@
 #include <QCameraInfo>
 #include <QDateTime>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 
 #include <cstring>
@@ -162,6 +163,7 @@ void QNativeCamera::setFillMode(FillMode mode)
 
 QRectF QNativeCamera::viewfinderRect() const
 {
+    const std::lock_guard<std::recursive_mutex> held(frameLock);
     const QRectF bounds = boundingRect();
     if (frameImage.isNull())
         return bounds;
@@ -212,10 +214,13 @@ void QNativeCamera::destroyResources()
     if (device)
         std::exchange(device, nullptr)->release();
     imageCapture = nullptr;
-    frameImage = QImage();
+    {
+        const std::lock_guard<std::recursive_mutex> held(frameLock);
+        frameImage = QImage();
+        acceptedFrames = 0;
+        paintedFrames = 0;
+    }
     update(); // black again
-    acceptedFrames = 0;
-    paintedFrames = 0;
     // The released camera no longer reaches this item, so its own change to
     // UnloadedState, if it made one, was not relayed.
     if (wasLoaded)
@@ -252,25 +257,50 @@ bool QNativeCamera::updateFrame(const QVideoFrame &frame)
     // QVideoFrame::map: it is dropped untouched.
     if (!hasRgb32Bytes(frame.pixelFormat()))
         return true;
+    {
+        const std::lock_guard<std::recursive_mutex> held(frameLock);
+        if (paintedFrames != acceptedFrames)
+            return true;
+    }
+    // Mapped before anything is changed: a frame that cannot be read leaves
+    // the last picture and an open gate, so the next frame shows.
+    QVideoFrame mapped(frame);
+    if (!mapped.map(QAbstractVideoBuffer::ReadOnly))
+        return true;
+    const bool taken = takeFrame(mapped);
+    mapped.unmap();
+    if (taken)
+        requestPaint();
+    return true;
+}
+
+bool QNativeCamera::takeFrame(const QVideoFrame &mapped)
+{
+    const std::lock_guard<std::recursive_mutex> held(frameLock);
+    // Another thread may have brought a frame since the gate was looked at.
     if (paintedFrames != acceptedFrames)
-        return true;
-    if (!holdPictureOf(frame.size())) {
-        qCDebug(lcCamera) << "QNativeCamera: cannot hold a frame of" << frame.size();
-        return true;
+        return false;
+    if (!holdPictureOf(mapped.size())) {
+        qCDebug(lcCamera) << "QNativeCamera: cannot hold a frame of" << mapped.size();
+        return false;
     }
     acceptedFrames = paintedFrames + 1;
-
-    QVideoFrame mapped(frame);
     if (acceptedFrames == 100) {
         qCDebug(lcCamera) << "width:" << QString::number(mapped.width());
         qCDebug(lcCamera) << "height:" << QString::number(mapped.height());
     }
-    if (!mapped.map(QAbstractVideoBuffer::ReadOnly))
-        return true;
     copyFrame(mapped);
-    mapped.unmap();
-    update();
     return true;
+}
+
+// update() belongs to the item's own thread; a frame presented on another
+// asks for the paint from there (dropped if the item is gone by then).
+void QNativeCamera::requestPaint()
+{
+    if (QThread::currentThread() == thread())
+        update();
+    else
+        QMetaObject::invokeMethod(this, &QQuickItem::update, Qt::QueuedConnection);
 }
 
 // The last picture stays when the new one cannot be allocated.
@@ -298,10 +328,11 @@ void QNativeCamera::copyFrame(const QVideoFrame &frame)
 }
 
 // Under the threaded render loop this runs on the render thread while the GUI
-// thread waits in the sync phase, so updateFrame() never runs at the same time
-// and the members need no lock. Nothing here may call update().
+// thread waits in the sync phase; frames may arrive on a backend's thread
+// meanwhile, hence the lock. Nothing here may call update().
 void QNativeCamera::paint(QPainter *painter)
 {
+    const std::lock_guard<std::recursive_mutex> held(frameLock);
     const QRectF bounds = boundingRect();
     if (frameImage.isNull()) {
         painter->fillRect(bounds, Qt::black);

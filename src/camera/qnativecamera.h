@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVideoFrame>
 
+#include <mutex>
 #include <optional>
 
 class CameraDevice;
@@ -92,6 +93,7 @@ public:
     void destroyResources();
 
     //! Copies the frame into the item unless one is still waiting to be painted.
+    //! Safe on any thread: the backend's presenting thread, the GUI thread.
     bool updateFrame(const QVideoFrame &frame) override;
     void paint(QPainter *painter) override;
 
@@ -149,8 +151,10 @@ private:
     friend class CameraDevice;
     //! Lists the devices again, announcing availableDevices when they differ from the list last read.
     QStringList recheckDevices();
+    bool takeFrame(const QVideoFrame &mapped);
     bool holdPictureOf(const QSize &size);
     void copyFrame(const QVideoFrame &frame);
+    void requestPaint();
     void paintUnscaled(QPainter *painter, const QRectF &bounds);
 
     qreal exposureCompensationValue = 0;
@@ -158,6 +162,10 @@ private:
     CameraDevice *device = nullptr;
     QString currentDeviceName;
     bool isFrontCamera = false;
+    // Guards the picture and the frame gate, which the presenting thread
+    // writes and paint() reads on the render or GUI thread. Recursive, as
+    // paint() may ask for viewfinderRect(); standard, as ThreadSanitizer sees it.
+    mutable std::recursive_mutex frameLock;
     int paintedFrames = 0;
     int acceptedFrames = 0;
     QImage frameImage;

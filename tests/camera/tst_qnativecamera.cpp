@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVideoRendererControl>
 #include <QtTest>
 
 #include <atomic>
@@ -89,6 +90,12 @@ private Q_SLOTS:
 QCamera *cameraOf(QNativeCamera &item)
 {
     return item.findChild<QCamera *>();
+}
+
+// The viewfinder surface the item gave its camera.
+QAbstractVideoSurface *surfaceOf(QCamera &camera)
+{
+    return camera.service()->requestControl<QVideoRendererControl *>()->surface();
 }
 
 const QStringList settingsSignals{
@@ -482,7 +489,7 @@ void TestQNativeCamera::framesFromAnotherThreadEndAtStop()
         if (released || item.cameraState() != QNativeCamera::ActiveState)
             return;
         released = true;
-        QAbstractVideoSurface *surface = cameraOf(item)->findChild<QAbstractVideoSurface *>();
+        QAbstractVideoSurface *surface = surfaceOf(*cameraOf(item));
         const QVideoFrame frame(SimulatedDevice::instance()->renderScene(QSize(64, 48)));
         std::thread backend([&] {
             while (presenting) {
