@@ -8,6 +8,7 @@
 #include <QCameraInfo>
 #include <QDateTime>
 #include <QPainter>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -86,7 +87,8 @@ QNativeCamera::QNativeCamera(QQuickItem *parent)
 
 QNativeCamera::~QNativeCamera()
 {
-    destroyResources();
+    // Announces nothing: a subclass's part of the object is gone already.
+    releaseDevice();
     // Devices released by a handler of their own camera's signal wait for the
     // event loop; they go now, unless this item goes inside that handler.
     const QList<CameraDevice *> pending = findChildren<CameraDevice *>(QString(), Qt::FindDirectChildrenOnly);
@@ -176,8 +178,17 @@ QRectF QNativeCamera::viewfinderRect() const
 void QNativeCamera::start(const QString &name)
 {
     qCDebug(lcCamera) << "Opening device: " << name;
-    destroyResources();
+    // Every signal below may reach a handler that stops, restarts or deletes
+    // the item; then this start is no longer wanted.
+    const QPointer<QNativeCamera> self(this);
+    const int request = ++lifecycleRequests;
+    const auto abandoned = [&] { return !self || lifecycleRequests != request; };
+    closeAndAnnounce();
+    if (abandoned())
+        return;
     const QStringList devices = recheckDevices();
+    if (abandoned())
+        return;
     if (!devices.contains(name)) {
         Q_EMIT errorOccurred(QStringLiteral("There is no camera named \"%1\"").arg(name));
         return;
@@ -187,8 +198,12 @@ void QNativeCamera::start(const QString &name)
 
     currentDeviceName = name;
     Q_EMIT currentDeviceChanged();
+    if (abandoned())
+        return;
     isFrontCamera = name != devices.first();
     Q_EMIT frontCameraChanged();
+    if (abandoned())
+        return;
     device->startAfter(1000);
 }
 
@@ -210,21 +225,35 @@ void QNativeCamera::stop()
 
 void QNativeCamera::destroyResources()
 {
-    const bool wasLoaded = cameraState() != UnloadedState;
+    ++lifecycleRequests;
+    closeAndAnnounce();
+}
+
+void QNativeCamera::releaseDevice()
+{
     if (device)
         std::exchange(device, nullptr)->release();
     imageCapture = nullptr;
-    {
-        const std::lock_guard<std::recursive_mutex> held(frameLock);
-        frameImage = QImage();
-        acceptedFrames = 0;
-        paintedFrames = 0;
-    }
+    const std::lock_guard<std::recursive_mutex> held(frameLock);
+    frameImage = QImage();
+    acceptedFrames = 0;
+    paintedFrames = 0;
+}
+
+void QNativeCamera::closeAndAnnounce()
+{
+    const bool wasLoaded = cameraState() != UnloadedState;
+    releaseDevice();
     update(); // black again
+    const QPointer<QNativeCamera> self(this);
+    const int request = lifecycleRequests;
     // The released camera no longer reaches this item, so its own change to
     // UnloadedState, if it made one, was not relayed.
     if (wasLoaded)
         Q_EMIT cameraStateChanged();
+    // A handler deleted the item, or opened another camera, whose name stays.
+    if (!self || lifecycleRequests != request)
+        return;
     currentDeviceName.clear();
     Q_EMIT currentDeviceChanged();
 }
@@ -233,17 +262,22 @@ void QNativeCamera::cameraStateChanged(QCamera::State state)
 {
     if (state != QCamera::ActiveState)
         return;
-    Q_EMIT digitalZoomChanged();
-    Q_EMIT maximumDigitalZoomChanged();
-    Q_EMIT exposureCompensationChanged();
-    Q_EMIT exposureModeChanged();
-    Q_EMIT supportedExposureModesChanged();
-    Q_EMIT flashModeChanged();
-    Q_EMIT supportedFlashModesChanged();
-    Q_EMIT isoValueChanged();
-    Q_EMIT supportedIsoValuesChanged();
-    Q_EMIT whiteBalanceModeChanged();
-    Q_EMIT supportedWhiteBalanceModesChanged();
+    using Signal = void (QNativeCamera::*)();
+    static constexpr Signal settingsSignals[] = {
+        &QNativeCamera::digitalZoomChanged,        &QNativeCamera::maximumDigitalZoomChanged,
+        &QNativeCamera::exposureCompensationChanged, &QNativeCamera::exposureModeChanged,
+        &QNativeCamera::supportedExposureModesChanged, &QNativeCamera::flashModeChanged,
+        &QNativeCamera::supportedFlashModesChanged, &QNativeCamera::isoValueChanged,
+        &QNativeCamera::supportedIsoValuesChanged, &QNativeCamera::whiteBalanceModeChanged,
+        &QNativeCamera::supportedWhiteBalanceModesChanged,
+    };
+    // A handler may delete the item.
+    const QPointer<QNativeCamera> self(this);
+    for (const Signal signal : settingsSignals) {
+        (this->*signal)();
+        if (!self)
+            return;
+    }
 }
 
 bool QNativeCamera::updateFrame(const QVideoFrame &frame)

@@ -28,6 +28,9 @@ class QCameraImageCapture;
     as they arrive, at most one waiting for a paint; by default the picture is
     painted unscaled and centred, with black strips left and right (fillMode).
 
+    Handlers of the item's signals may stop or restart the camera or delete
+    the item; the destructor emits nothing.
+
     Hooks for subclasses: paint() draws the viewfinder picture, so an override
     calls it first and draws over it. captureImage() and imageAvailable() are
     virtual slots connected to the capture control by start(), so overrides
@@ -89,7 +92,7 @@ public:
     */
     QRectF viewfinderRect() const;
 
-    //! Closes the open device, if any, and clears the picture.
+    //! Closes the open device, if any, and clears the picture; abandons a start() under way.
     void destroyResources();
 
     //! Copies the frame into the item unless one is still waiting to be painted.
@@ -130,19 +133,34 @@ public:
     */
     void cameraStateChanged(QCamera::State state);
 
+    /*!
+        A file the capture control saved itself, announced by imageSaved() one
+        event-loop pass later. Not a slot: only the capture control reports
+        saved files, never QML.
+    */
+    void handleImageSaved(int id, const QString &fileName);
+    //! Emits imageSaved() with the name last reported; not a slot, as above.
+    void emitImageSavedSignal();
+
 public Q_SLOTS:
-    //! Closes the open device, then opens `device` unless it is not listed (errorOccurred() then).
+    /*!
+        Closes the open device, then opens `device` unless it is not listed
+        (errorOccurred() then). A handler of a signal it emits may stop(),
+        start() again or delete the item: this start() is then abandoned.
+    */
     void start(const QString &device);
     void stop();
-    //! Defers imageSaved by one event-loop pass.
-    void handleImageSaved(int id, const QString &fileName);
-    //! Captures to a file named after the local time, "yyyy-MM-dd-hh-mm-ss.jpg".
+    /*!
+        Asks the capture control for one picture, into a buffer: it arrives
+        through imageAvailable(), and this item saves nothing. The name passed,
+        the local time as "yyyy-MM-dd-hh-mm-ss.jpg", serves a backend that
+        writes a file of its own as well, reported by imageSaved().
+    */
     virtual void captureImage();
     //! The captured picture, as the capture control delivers it to a buffer.
     virtual void imageAvailable(int id, QVideoFrame frame);
     virtual void imageCaptured(int id, const QImage &preview);
     virtual void imageExposed(int id);
-    void emitImageSavedSignal();
 
 protected:
     QCameraImageCapture *imageCapture = nullptr;
@@ -151,6 +169,8 @@ private:
     friend class CameraDevice;
     //! Lists the devices again, announcing availableDevices when they differ from the list last read.
     QStringList recheckDevices();
+    void releaseDevice();
+    void closeAndAnnounce();
     bool takeFrame(const QVideoFrame &mapped);
     bool holdPictureOf(const QSize &size);
     void copyFrame(const QVideoFrame &frame);
@@ -160,6 +180,9 @@ private:
     qreal exposureCompensationValue = 0;
     FillMode fill = Unscaled;
     CameraDevice *device = nullptr;
+    // Counts start(), stop() and destroyResources() calls, so that a start()
+    // sees when a handler of its own signals has asked for something else.
+    int lifecycleRequests = 0;
     QString currentDeviceName;
     bool isFrontCamera = false;
     // Guards the picture and the frame gate, which the presenting thread
