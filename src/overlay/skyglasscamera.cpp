@@ -12,6 +12,7 @@
 #include <QGeoPositionInfoSource>
 #include <QPainter>
 
+#include <cmath>
 #include <utility>
 
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
@@ -21,6 +22,9 @@ SkyglassCamera::SkyglassCamera(QQuickItem *parent)
 {
     connect(&compass, &CompassInfo::azimuthChanged, this, &QQuickItem::update);
     connect(&compass, &CompassInfo::azimuthChanged, this, &SkyglassCamera::announceHeading);
+    // Opening or closing the front camera turns the view around.
+    connect(this, &QNativeCamera::currentDeviceChanged, this, &SkyglassCamera::announceHeading);
+    connect(this, &QNativeCamera::frontCameraChanged, this, &SkyglassCamera::announceHeading);
     startPositionUpdates();
     connect(composites, &CompositeQueue::finished, this, &SkyglassCamera::reportComposite);
     // Queued: icons are read on a pool thread.
@@ -118,7 +122,9 @@ void SkyglassCamera::setFieldOfView(qreal degrees)
 
 float SkyglassCamera::heading() const
 {
-    return float(compass.azimuth);
+    // The front camera looks the other way, while it is open.
+    const bool lookingBack = frontCamera() && !currentDevice().isEmpty();
+    return float(lookingBack ? std::fmod(compass.azimuth + 180, 360) : compass.azimuth);
 }
 
 void SkyglassCamera::announceHeading()
@@ -126,6 +132,7 @@ void SkyglassCamera::announceHeading()
     if (heading() == announcedHeading)
         return;
     announcedHeading = heading();
+    update();
     Q_EMIT headingChanged();
 }
 
@@ -178,10 +185,8 @@ int SkyglassCamera::drawPinPass(QPainter *painter, bool waitForIcons)
 
 PinPainter SkyglassCamera::pinPainter() const
 {
-    // The front camera looks the other way.
-    const float heading = float(frontCamera() ? compass.azimuth + 180 : compass.azimuth);
     const PinLayout::View view{size(), viewfinderRect(), fieldOfViewDegrees};
-    return PinPainter(position.coordinate(), heading, distanceLimit, view);
+    return PinPainter(position.coordinate(), heading(), distanceLimit, view);
 }
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
