@@ -203,11 +203,23 @@ void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
 void SkyglassCamera::captureImage()
 {
     qCDebug(lcOverlay) << "SkyglassCamera capture";
-    if (imageCapture)
-        imageCapture->capture(QString());
+    // A capture control that is not ready drops the request without a word.
+    if (!imageCapture || !imageCapture->isReadyForCapture()) {
+        failCapture(QStringLiteral("The camera is not ready to capture"));
+        return;
+    }
+    connect(imageCapture, qOverload<int, QCameraImageCapture::Error, const QString &>(&QCameraImageCapture::error),
+            this, &SkyglassCamera::captureError, Qt::UniqueConnection);
+    const int id = imageCapture->capture(QString());
+    // Refused at once (its error, with id -1, came before the id was known).
+    if (id < 0) {
+        failCapture(imageCapture->errorString());
+        return;
+    }
+    askedFor.insert(id, pictures);
 }
 
-void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
+void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
 {
     // Copied: the composite is made on another thread, and the frame's
     // memory belongs to the capture control.
@@ -220,9 +232,23 @@ void SkyglassCamera::imageAvailable(int, QVideoFrame frame)
         qCDebug(lcOverlay) << "Error during mapping";
         failure = QStringLiteral("Could not read the captured picture");
     }
+    const QString folder = askedFor.contains(id) ? askedFor.take(id) : pictures;
     // The pins and the view as they stand now, when the picture arrives.
-    composites->add(CompositeJob(std::move(jpeg), pinPainter().plan(model), viewfinderRect(), pictures,
+    composites->add(CompositeJob(std::move(jpeg), pinPainter().plan(model), viewfinderRect(), folder,
                                  std::move(failure)));
+}
+
+void SkyglassCamera::captureError(int id, QCameraImageCapture::Error, const QString &message)
+{
+    if (askedFor.remove(id) > 0)
+        failCapture(message);
+}
+
+// Reported as a composite is: from the event loop.
+void SkyglassCamera::failCapture(const QString &failure)
+{
+    qCDebug(lcOverlay) << "SkyglassCamera: no picture:" << failure;
+    QMetaObject::invokeMethod(this, [this, failure] { Q_EMIT captureFailed(failure); }, Qt::QueuedConnection);
 }
 
 // From the event loop, once the file is complete, in the order the pictures

@@ -6,7 +6,9 @@
 #include "qnativecamera.h"
 #include "skyglass_export.h"
 
+#include <QCameraImageCapture>
 #include <QGeoCoordinate>
+#include <QHash>
 #include <QGeoPositionInfo>
 #include <QPointer>
 
@@ -45,8 +47,12 @@ class SkyglassCameraModel;
     frame yet) and saves it as one JPEG in picturesFolder, off the GUI thread.
     Once the file is complete it emits imageSaved() with the file name, or
     captureFailed() with the reason when no picture was saved, from the event
-    loop and in the order the pictures arrived. The destructor waits for the
-    pictures still pending: they are saved, not reported.
+    loop and in the order the pictures arrived; a capture asked for while no
+    camera is ready, or that the capture control reports failed, emits
+    captureFailed() as well, so each capture ends in exactly one of the two.
+    A picture goes to the picturesFolder set when it was asked for. The
+    destructor waits for the pictures still pending: they are saved, not
+    reported.
 */
 class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
 {
@@ -125,12 +131,17 @@ private:
     int drawPinPass(QPainter *painter, bool waitForIcons);
     PinPainter pinPainter() const;
     void reportComposite(const QString &fileName, const QString &failure);
+    void failCapture(const QString &failure);
+    void captureError(int id, QCameraImageCapture::Error error, const QString &message);
 
     int distanceLimit = -1;
     int drawnPins = 0;
     qreal fieldOfViewDegrees = 0;
     float announcedHeading = 0;
     QString pictures;
+    // The pictures asked for and not yet arrived, by capture id: the folder
+    // that was set when each was asked for.
+    QHash<int, QString> askedFor;
     QPointer<SkyglassCameraModel> model;
     CompositeQueue *const composites;
 };

@@ -80,6 +80,10 @@ private Q_SLOTS:
     void stopWhenThePictureIsSaved();
     void burstFromImageSaved();
     void captureWithoutCamera();
+    void captureWithoutReadyCamera_data();
+    void captureWithoutReadyCamera();
+    void captureControlErrorReported();
+    void folderAsItWasWhenAskedFor();
     void failures_data();
     void failures();
     void picturesFolderIsWhereCompositesGo();
@@ -303,6 +307,64 @@ void TestComposite::captureWithoutCamera()
     camera->captureImage();
     QCoreApplication::processEvents();
     QVERIFY(!QFileInfo::exists(home->pictures()) || picturesIn(home->pictures()).isEmpty());
+}
+
+void TestComposite::captureWithoutReadyCamera_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("before start()") << "never started";
+    QTest::newRow("before the camera's own start") << "starting";
+    QTest::newRow("after stop()") << "stopped";
+}
+
+void TestComposite::captureWithoutReadyCamera()
+{
+    QFETCH(QString, when);
+    if (when != QLatin1String("never started"))
+        camera->start(camera->availableDevices().value(0));
+    if (when == QLatin1String("stopped")) {
+        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
+        camera->stop();
+    }
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera: no picture: \"The camera is not ready to capture\"");
+    camera->captureImage();
+    QCOMPARE(failed.count(), 0); // from the event loop
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("The camera is not ready to capture"));
+    QCOMPARE(saved.count(), 0);
+}
+
+void TestComposite::captureControlErrorReported()
+{
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
+    QSignalSpy errors(camera.get(), &QNativeCamera::errorOccurred);
+    camera->start(camera->availableDevices().value(0));
+    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
+    SimulatedDevice::instance()->setCaptureFails(true);
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    camera->captureImage();
+    SimulatedDevice::instance()->setCaptureFails(false);
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("The simulated camera failed to capture"));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(saved.count(), 0);
+}
+
+void TestComposite::folderAsItWasWhenAskedFor()
+{
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    camera->start(camera->availableDevices().value(0));
+    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    camera->captureImage();
+    // Changed before the picture has arrived.
+    camera->setPicturesFolder(QDir(home->path()).filePath(QStringLiteral("later")));
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 10000);
+    QCOMPARE(QFileInfo(saved.at(0).at(0).toString()).absolutePath(), home->pictures());
 }
 
 void TestComposite::failures_data()
