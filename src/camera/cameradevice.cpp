@@ -64,6 +64,15 @@ void CameraDevice::startAfter(int ms)
     m_start.start(ms);
 }
 
+void CameraDevice::detach()
+{
+    {
+        const std::lock_guard<std::recursive_mutex> frameHandedOver(m_frameLock);
+        m_item = nullptr;
+    }
+    setParent(nullptr);
+}
+
 void CameraDevice::release()
 {
     {

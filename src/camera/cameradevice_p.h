@@ -50,6 +50,8 @@ public:
 
     //! Nothing reaches the item any more and the device is closed; deleted now or from the event loop.
     void release();
+    //! Nothing reaches the item any more, and the device is no longer its child; it stays open until release().
+    void detach();
 
     bool updateFrame(const QVideoFrame &frame) override;
 

@@ -240,6 +240,15 @@ void QNativeCamera::releaseDevice()
     paintedFrames = 0;
 }
 
+CameraDevice *QNativeCamera::takeDevice()
+{
+    imageCapture = nullptr;
+    CameraDevice *taken = std::exchange(device, nullptr);
+    if (taken)
+        taken->detach();
+    return taken;
+}
+
 void QNativeCamera::closeAndAnnounce()
 {
     const bool wasLoaded = cameraState() != UnloadedState;

@@ -163,6 +163,13 @@ public Q_SLOTS:
     virtual void imageExposed(int id);
 
 protected:
+    /*!
+        Hands the open device over to the caller, who must release() it: the
+        camera stays open, and nothing of it reaches this item any more.
+        Null while no device is open.
+    */
+    CameraDevice *takeDevice();
+
     QCameraImageCapture *imageCapture = nullptr;
 
 private:

@@ -3,6 +3,7 @@
 #include "compositefile_p.h"
 #include "compositequeue_p.h"
 #include "iconcache_p.h"
+#include "pendingcaptures_p.h"
 #include "pinpainter_p.h"
 #include "positionwatchdog_p.h"
 #include "skyglasscameramodel.h"
@@ -31,7 +32,14 @@ SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     connect(&IconCache::instance(), &IconCache::iconReady, this, &QQuickItem::update);
 }
 
-SkyglassCamera::~SkyglassCamera() = default;
+SkyglassCamera::~SkyglassCamera()
+{
+    // Pictures asked for and not arrived yet are still taken and saved.
+    if (!askedFor.isEmpty() && imageCapture) {
+        QCameraImageCapture *capture = imageCapture;
+        PendingCaptures::adopt(takeDevice(), capture, std::move(askedFor));
+    }
+}
 
 void SkyglassCamera::startPositionUpdates()
 {
@@ -216,26 +224,14 @@ void SkyglassCamera::captureImage()
         failCapture(imageCapture->errorString());
         return;
     }
-    askedFor.insert(id, pictures);
+    askedFor.insert(id, AskedPicture{pictures, pinPainter().plan(model), viewfinderRect()});
 }
 
 void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
 {
-    // Copied: the composite is made on another thread, and the frame's
-    // memory belongs to the capture control.
-    QByteArray jpeg;
-    QString failure;
-    if (frame.map(QAbstractVideoBuffer::ReadOnly)) {
-        jpeg = QByteArray(reinterpret_cast<const char *>(frame.bits()), frame.mappedBytes());
-        frame.unmap();
-    } else {
-        qCDebug(lcOverlay) << "Error during mapping";
-        failure = QStringLiteral("Could not read the captured picture");
-    }
-    const QString folder = askedFor.contains(id) ? askedFor.take(id) : pictures;
+    const QString folder = askedFor.contains(id) ? askedFor.take(id).folder : pictures;
     // The pins and the view as they stand now, when the picture arrives.
-    composites->add(CompositeJob(std::move(jpeg), pinPainter().plan(model), viewfinderRect(), folder,
-                                 std::move(failure)));
+    composites->add(PendingCaptures::compositeOf(std::move(frame), pinPainter().plan(model), viewfinderRect(), folder));
 }
 
 void SkyglassCamera::captureError(int id, QCameraImageCapture::Error, const QString &message)

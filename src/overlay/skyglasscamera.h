@@ -12,6 +12,7 @@
 #include <QGeoPositionInfo>
 #include <QPointer>
 
+struct AskedPicture;
 class CompositeQueue;
 class PinPainter;
 class QQmlComponent;
@@ -51,8 +52,9 @@ class SkyglassCameraModel;
     camera is ready, or that the capture control reports failed, emits
     captureFailed() as well, so each capture ends in exactly one of the two.
     A picture goes to the picturesFolder set when it was asked for. The
-    destructor waits for the pictures still pending: they are saved, not
-    reported.
+    destructor waits for the composites under way, and the camera lives on
+    (for five seconds at most) until the pictures asked for have arrived:
+    they are saved, not reported.
 */
 class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
 {
@@ -139,9 +141,9 @@ private:
     qreal fieldOfViewDegrees = 0;
     float announcedHeading = 0;
     QString pictures;
-    // The pictures asked for and not yet arrived, by capture id: the folder
-    // that was set when each was asked for.
-    QHash<int, QString> askedFor;
+    // The pictures asked for and not yet arrived, by capture id, with what
+    // was set when each was asked for.
+    QHash<int, AskedPicture> askedFor;
     QPointer<SkyglassCameraModel> model;
     CompositeQueue *const composites;
 };

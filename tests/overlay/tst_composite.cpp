@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void reportedOneEventLoopPassLater();
     void burstWithTheModelChanging();
     void destroyedWithPicturesPending();
+    void destroyedRightAfterAsking();
 
 private:
     // Opens the simulated back camera and takes one composite with it, once
@@ -517,6 +519,25 @@ void TestComposite::destroyedWithPicturesPending()
         QCOMPARE(QImage(QDir(home->pictures()).filePath(file)).size(), size);
     QCoreApplication::processEvents();
     QCOMPARE(saved.size(), reported);
+}
+
+void TestComposite::destroyedRightAfterAsking()
+{
+    // Five asked for, and the page closed at once: the camera lives on
+    // without the item until all five are saved, then closes.
+    camera->start(camera->availableDevices().value(0));
+    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
+    QPointer<QCamera> device = camera->findChild<QCamera *>();
+    for (int i = 0; i < 5; ++i) {
+        QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+        camera->captureImage();
+    }
+    camera.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(picturesIn(home->pictures()).size(), 5, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(device.isNull(), 10000);
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 0);
+    for (const QString &file : picturesIn(home->pictures()))
+        QCOMPARE(QImage(QDir(home->pictures()).filePath(file)).size(), QSize(1024, 768));
 }
 
 QTEST_MAIN(TestComposite)
