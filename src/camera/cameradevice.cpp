@@ -64,21 +64,21 @@ void CameraDevice::startAfter(int ms)
     m_start.start(ms);
 }
 
+void CameraDevice::cutOff()
+{
+    const std::lock_guard<std::recursive_mutex> frameHandedOver(m_frameLock);
+    m_item = nullptr;
+}
+
 void CameraDevice::detach()
 {
-    {
-        const std::lock_guard<std::recursive_mutex> frameHandedOver(m_frameLock);
-        m_item = nullptr;
-    }
+    cutOff();
     setParent(nullptr);
 }
 
 void CameraDevice::release()
 {
-    {
-        const std::lock_guard<std::recursive_mutex> frameHandedOver(m_frameLock);
-        m_item = nullptr;
-    }
+    cutOff();
     m_start.stop();
     m_camera->unload();
     // A handler of one of the camera's signals asked: the camera is still

@@ -50,7 +50,9 @@ public:
 
     //! Nothing reaches the item any more and the device is closed; deleted now or from the event loop.
     void release();
-    //! Nothing reaches the item any more, and the device is no longer its child; it stays open until release().
+    //! Nothing reaches the item any more; the device stays open until release().
+    void cutOff();
+    //! As cutOff(), and the device is no longer the item's child.
     void detach();
 
     bool updateFrame(const QVideoFrame &frame) override;

@@ -249,6 +249,12 @@ CameraDevice *QNativeCamera::takeDevice()
     return taken;
 }
 
+void QNativeCamera::stopFrames()
+{
+    if (device)
+        device->cutOff();
+}
+
 void QNativeCamera::closeAndAnnounce()
 {
     const bool wasLoaded = cameraState() != UnloadedState;

@@ -169,6 +169,14 @@ protected:
         Null while no device is open.
     */
     CameraDevice *takeDevice();
+    /*!
+        No frame or signal of the open device reaches this item any more; the
+        device stays open until stop() or destruction. A backend may present
+        frames on another thread until then, calling updateFrame() virtually:
+        a subclass calls this first in its destructor, before its own part of
+        the object goes.
+    */
+    void stopFrames();
 
     QCameraImageCapture *imageCapture = nullptr;
 

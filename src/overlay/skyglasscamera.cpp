@@ -39,6 +39,7 @@ SkyglassCamera::~SkyglassCamera()
         QCameraImageCapture *capture = imageCapture;
         PendingCaptures::adopt(takeDevice(), capture, std::move(askedFor));
     }
+    stopFrames();
 }
 
 void SkyglassCamera::startPositionUpdates()

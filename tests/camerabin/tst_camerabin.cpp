@@ -55,6 +55,7 @@ int openFileCount()
 class CompositeCamera : public ProbedCamera
 {
 public:
+    ~CompositeCamera() override { stopFrames(); }
     using QNativeCamera::imageCapture;
 };
 
