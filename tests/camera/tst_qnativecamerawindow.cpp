@@ -6,9 +6,11 @@
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QThread>
+#include <QVideoFrame>
 #include <QtTest>
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -39,6 +41,7 @@ class TestQNativeCameraWindow : public QObject
 
 private Q_SLOTS:
     void framesKeepFlowingAndArePainted();
+    void framesFromAnotherThreadArePainted();
 };
 
 void TestQNativeCameraWindow::framesKeepFlowingAndArePainted()
@@ -74,6 +77,37 @@ void TestQNativeCameraWindow::framesKeepFlowingAndArePainted()
     QCOMPARE(picture.pixel(centre), SimulatedDevice::instance()->renderScene(frameSize).pixel(centre));
 
     camera.stop();
+}
+
+// A backend presenting on a thread of its own (not a QThread), the frames
+// changing size each time: each one asks for its paint through the item's
+// thread, and the window keeps painting them.
+void TestQNativeCameraWindow::framesFromAnotherThreadArePainted()
+{
+    QQuickWindow window;
+    window.resize(64, 48);
+    ThreadNotingCamera camera;
+    camera.setParentItem(window.contentItem());
+    camera.setSize(QSizeF(64, 48));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QImage pictures[] = {QImage(64, 48, QImage::Format_ARGB32), QImage(32, 24, QImage::Format_ARGB32)};
+    pictures[0].fill(Qt::red);
+    pictures[1].fill(Qt::blue);
+    const QVideoFrame frames[] = {QVideoFrame(pictures[0]), QVideoFrame(pictures[1])};
+    const int paintsBefore = camera.paints;
+    std::atomic<bool> presenting{true};
+    std::thread backend([&] {
+        for (int i = 0; presenting; ++i) {
+            camera.updateFrame(frames[i % 2]);
+            std::this_thread::yield();
+        }
+    });
+    const bool painted = QTest::qWaitFor([&] { return camera.paints >= paintsBefore + 100; }, 20000);
+    presenting = false;
+    backend.join();
+    QVERIFY2(painted, qPrintable(QStringLiteral("%1 paints").arg(camera.paints - paintsBefore)));
 }
 
 QTEST_MAIN(TestQNativeCameraWindow)
