@@ -279,11 +279,16 @@ void QNativeCamera::cameraStateChanged(QCamera::State state)
         return;
     using Signal = void (QNativeCamera::*)();
     static constexpr Signal settingsSignals[] = {
-        &QNativeCamera::digitalZoomChanged,        &QNativeCamera::maximumDigitalZoomChanged,
-        &QNativeCamera::exposureCompensationChanged, &QNativeCamera::exposureModeChanged,
-        &QNativeCamera::supportedExposureModesChanged, &QNativeCamera::flashModeChanged,
-        &QNativeCamera::supportedFlashModesChanged, &QNativeCamera::isoValueChanged,
-        &QNativeCamera::supportedIsoValuesChanged, &QNativeCamera::whiteBalanceModeChanged,
+        &QNativeCamera::digitalZoomChanged,
+        &QNativeCamera::maximumDigitalZoomChanged,
+        &QNativeCamera::exposureCompensationChanged,
+        &QNativeCamera::exposureModeChanged,
+        &QNativeCamera::supportedExposureModesChanged,
+        &QNativeCamera::flashModeChanged,
+        &QNativeCamera::supportedFlashModesChanged,
+        &QNativeCamera::isoValueChanged,
+        &QNativeCamera::supportedIsoValuesChanged,
+        &QNativeCamera::whiteBalanceModeChanged,
         &QNativeCamera::supportedWhiteBalanceModesChanged,
     };
     // A handler may delete the item.
