@@ -5,12 +5,21 @@ void CameraDevice::startAfter(int ms)
     m_start.start(ms);
 }
 
+void CameraDevice::cutOff()
+{
+    const std::lock_guard<std::recursive_mutex> frameHandedOver(m_frameLock);
+    m_item = nullptr;
+}
+
+void CameraDevice::detach()
+{
+    cutOff();
+    setParent(nullptr);
+}
+
 void CameraDevice::release()
 {
-    {
-        const QMutexLocker frameHandedOver(&m_frameLock);
-        m_item = nullptr;
-    }
+    cutOff();
     m_start.stop();
     close();
     // A handler of one of the camera's signals asked: the camera is still
@@ -23,7 +32,7 @@ void CameraDevice::release()
 
 bool CameraDevice::updateFrame(const QVideoFrame &frame)
 {
-    const QMutexLocker handingOver(&m_frameLock);
+    const std::lock_guard<std::recursive_mutex> handingOver(m_frameLock);
     if (!m_item)
         return true;
     const CallIntoItem call(m_callsIntoItem);

@@ -27,10 +27,14 @@ QStringList CameraDevice::deviceNames()
 
 CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNativeCamera *item)
     : QObject(item)
+    , m_surface(new VideoSurface(this, nullptr))
     , m_camera(new QCamera(name.toLatin1(), this))
     , m_item(item)
 {
-    m_camera->setViewfinder(new VideoSurface(this, m_camera));
+    m_viewfinderThread.setObjectName(QStringLiteral("skyglass viewfinder"));
+    m_surface->moveToThread(&m_viewfinderThread);
+    m_viewfinderThread.start();
+    m_camera->setViewfinder(m_surface);
     // No QObject parent for these two: they must go before the camera.
     m_capture = new QCameraImageCapture(m_camera);
     setUpCapture(resolution);
@@ -46,7 +50,10 @@ CameraDevice::~CameraDevice()
 {
     delete m_capture;
     delete m_recorder;
+    m_viewfinderThread.quit();
+    m_viewfinderThread.wait();
     delete m_camera;
+    delete m_surface;
 }
 
 QNativeCamera::State CameraDevice::state() const

@@ -5,22 +5,23 @@
 #include "qnativecamera.h"
 
 #include <QAtomicInt>
-#include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
+
+#include <mutex>
 
 class QCamera;
 class QSize;
 class QString;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-class QImageCapture;
 class QMediaCaptureSession;
 class QMediaDevices;
 class QVideoSink;
 #else
-class QCameraImageCapture;
 class QMediaRecorder;
+class VideoSurface;
 #endif
 
 /*
@@ -36,16 +37,30 @@ class QMediaRecorder;
     deletes everything, or leaves that to the event loop when it was asked from
     inside such an emission (the camera must outlive it). The frames a backend
     still presents after that, from whichever thread, end here.
+
+    On Qt 5 the viewfinder surface lives on a thread of its own. A GStreamer backend
+    hands each frame to the surface's thread and waits for it there; were that
+    the GUI thread, unloading the camera (which waits for the streaming thread)
+    could wait for ever for a thread that waits for it.
 */
 class CameraDevice : public QObject, public FrameObserver
 {
     Q_OBJECT
 
 public:
+    using ImageCapture = QNativeCamera::ImageCapture;
+    // A picture asked for with capture(QString()) arrives through PictureArrived
+    // as a Picture: on Qt 5 a frame of JPEG bytes, on Qt 6 an image. A capture
+    // that fails is reported through CaptureFailed(id, error, message).
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    using ImageCapture = QImageCapture;
+    using Picture = QImage;
+    static constexpr auto PictureArrived = &QImageCapture::imageCaptured;
+    static constexpr auto CaptureFailed = &QImageCapture::errorOccurred;
 #else
-    using ImageCapture = QCameraImageCapture;
+    using Picture = QVideoFrame;
+    static constexpr auto PictureArrived = &QCameraImageCapture::imageAvailable;
+    static constexpr auto CaptureFailed =
+        QOverload<int, QCameraImageCapture::Error, const QString &>::of(&QCameraImageCapture::error);
 #endif
 
     //! The cameras' names, in the platform's order, each once.
@@ -67,6 +82,10 @@ public:
 
     //! Nothing reaches the item any more and the device is closed; deleted now or from the event loop.
     void release();
+    //! Nothing reaches the item any more; the device stays open until release().
+    void cutOff();
+    //! As cutOff(), and the device is no longer the item's child.
+    void detach();
 
     bool updateFrame(const QVideoFrame &frame) override;
 
@@ -100,8 +119,14 @@ private:
         });
     }
 
-    // Deleted in this order: the capture control (and on Qt 5 the recorder)
-    // use the camera; the camera deletes its children.
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Deleted in this order: the capture control and the recorder use the
+    // camera's media service; the viewfinder thread ends before the camera
+    // (whose backend may keep objects on it) and the surface goes last, as
+    // the backend presents to it until the camera is gone.
+    QThread m_viewfinderThread;
+    VideoSurface *m_surface = nullptr;
+#endif
     QCamera *m_camera = nullptr;
     ImageCapture *m_capture = nullptr;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -123,7 +148,8 @@ private:
     QNativeCamera *m_item = nullptr;
     // Held while a frame is handed to the item, so that release() waits for a
     // frame presented on another thread; recursive for the item's own thread.
-    QRecursiveMutex m_frameLock;
+    // A standard mutex, which ThreadSanitizer sees.
+    std::recursive_mutex m_frameLock;
     // Calls into the item running now, inside the camera's emissions.
     QAtomicInt m_callsIntoItem;
 };

@@ -21,6 +21,12 @@ void copyRows(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *imag
 
 } // namespace
 
+VideoFrameCopy::Pixels::~Pixels()
+{
+    if (mapped.isMapped())
+        mapped.unmap();
+}
+
 void VideoFrameCopy::copyBytes(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *picture)
 {
     if (bytesPerLine != picture->bytesPerLine()) {

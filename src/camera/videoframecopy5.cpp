@@ -14,12 +14,13 @@ bool VideoFrameCopy::accepts(const QVideoFrame &frame)
         || format == QVideoFrame::Format_ARGB32_Premultiplied;
 }
 
-bool VideoFrameCopy::copy(const QVideoFrame &frame, QImage *picture)
+VideoFrameCopy::Pixels::Pixels(const QVideoFrame &frame)
+    : mapped(frame)
 {
-    QVideoFrame mapped(frame);
-    if (!mapped.map(QAbstractVideoBuffer::ReadOnly))
-        return false;
+    readable = mapped.map(QAbstractVideoBuffer::ReadOnly);
+}
+
+void VideoFrameCopy::Pixels::copyInto(QImage *picture) const
+{
     copyBytes(mapped.bits(), mapped.bytesPerLine(), mapped.mappedBytes(), picture);
-    mapped.unmap();
-    return true;
 }

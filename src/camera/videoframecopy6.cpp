@@ -23,19 +23,21 @@ bool VideoFrameCopy::accepts(const QVideoFrame &frame)
     return format != QVideoFrameFormat::Format_Invalid && format != QVideoFrameFormat::Format_Jpeg;
 }
 
-bool VideoFrameCopy::copy(const QVideoFrame &frame, QImage *picture)
+VideoFrameCopy::Pixels::Pixels(const QVideoFrame &frame)
+    : mapped(frame)
 {
-    if (!hasRgb32Bytes(frame.pixelFormat())) {
-        const QImage converted = frame.toImage();
-        if (converted.size() != picture->size())
-            return false;
-        *picture = converted.convertToFormat(QImage::Format_RGB32);
-        return true;
+    if (hasRgb32Bytes(frame.pixelFormat())) {
+        readable = mapped.map(QVideoFrame::ReadOnly);
+        return;
     }
-    QVideoFrame mapped(frame);
-    if (!mapped.map(QVideoFrame::ReadOnly))
-        return false;
-    copyBytes(mapped.bits(0), mapped.bytesPerLine(0), mapped.mappedBytes(0), picture);
-    mapped.unmap();
-    return true;
+    converted = frame.toImage().convertToFormat(QImage::Format_RGB32);
+    readable = !converted.isNull();
+}
+
+void VideoFrameCopy::Pixels::copyInto(QImage *picture) const
+{
+    if (converted.isNull())
+        copyBytes(mapped.bits(0), mapped.bytesPerLine(0), mapped.mappedBytes(0), picture);
+    else
+        copyBytes(converted.constBits(), converted.bytesPerLine(), int(converted.sizeInBytes()), picture);
 }
