@@ -1,52 +1,19 @@
 #include "simulateddevice.h"
 
+#include "environment.h"
 #include "panoramarenderer.h"
+#include "sceneview.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QtMath>
 
 namespace {
 
-// The one clock the sweep runs on; monotonic, so a changed system time does not jump it.
-qint64 nowMs()
-{
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
-}
-
 // Bounds of what the device takes, so that no sum or pixel count overflows.
-constexpr qreal FastestSweep = 3600; // degrees per second, either way
 constexpr int FastestFrameRate = 240;
 constexpr int LargestFrameSide = 8192;
-
-qreal normalisedDegrees(qreal degrees)
-{
-    const qreal d = std::fmod(degrees, 360.0);
-    return d < 0 ? d + 360 : d;
-}
-
-// "a,b,c" into numbers; empty when any part is not a number or the count is wrong.
-QList<qreal> parseNumbers(const QString &text, int minCount, int maxCount)
-{
-    const QStringList parts = text.split(QLatin1Char(','));
-    QList<qreal> numbers;
-    for (const QString &part : parts) {
-        bool ok = false;
-        const qreal value = part.trimmed().toDouble(&ok);
-        if (!ok || !qIsFinite(value))
-            return {};
-        numbers.append(value);
-    }
-    if (numbers.size() < minCount || numbers.size() > maxCount)
-        return {};
-    return numbers;
-}
 
 QSize parseSize(const QString &text)
 {
@@ -59,17 +26,6 @@ QSize parseSize(const QString &text)
     const bool usable = okWidth && okHeight && !size.isEmpty() && size.width() <= LargestFrameSide
         && size.height() <= LargestFrameSide;
     return usable ? size : QSize();
-}
-
-// Applies one variable when it is set; apply answers false for a value it cannot use.
-template<typename Apply>
-void readVariable(const char *name, Apply apply)
-{
-    if (!qEnvironmentVariableIsSet(name))
-        return;
-    const QString value = qEnvironmentVariable(name);
-    if (!apply(value))
-        qWarning().noquote() << "SimulatedDevice: ignoring" << name << "=" << value;
 }
 
 } // namespace
@@ -90,6 +46,7 @@ SimulatedDevice::SimulatedDevice(QObject *parent)
     : QObject(parent)
     , m_renderer(std::make_unique<PanoramaRenderer>())
 {
+    SceneView::shared().restoreEnvironment();
 }
 
 SimulatedDevice::~SimulatedDevice() = default;
@@ -97,6 +54,7 @@ SimulatedDevice::~SimulatedDevice() = default;
 void SimulatedDevice::reset()
 {
     m_settings = Settings();
+    SceneView::shared().reset();
     Q_EMIT headingChanged();
     Q_EMIT gravityChanged();
     Q_EMIT positionChanged();
@@ -107,19 +65,7 @@ void SimulatedDevice::reset()
 
 void SimulatedDevice::readEnvironment()
 {
-    readVariable("SKYGLASS_SIM_HEADING", [this](const QString &value) {
-        const QList<qreal> n = parseNumbers(value, 1, 1);
-        if (!n.isEmpty())
-            setHeading(n[0]);
-        return !n.isEmpty();
-    });
-    readVariable("SKYGLASS_SIM_SWEEP", [this](const QString &value) {
-        const QList<qreal> n = parseNumbers(value, 1, 1);
-        const bool usable = !n.isEmpty() && qAbs(n[0]) <= FastestSweep;
-        if (usable)
-            setHeadingSweep(n[0]);
-        return usable;
-    });
+    using namespace SimulatorEnvironment;
     readVariable("SKYGLASS_SIM_GRAVITY", [this](const QString &value) {
         const QList<qreal> n = parseNumbers(value, 3, 3);
         if (!n.isEmpty())
@@ -147,13 +93,6 @@ void SimulatedDevice::readEnvironment()
             setFrameRate(fps);
         return usable;
     });
-    readVariable("SKYGLASS_SIM_FOV", [this](const QString &value) {
-        const QList<qreal> n = parseNumbers(value, 1, 1);
-        const bool usable = !n.isEmpty() && n[0] >= 0 && n[0] < 180;
-        if (usable)
-            setFieldOfView(n[0]);
-        return usable;
-    });
     readVariable("SKYGLASS_SIM_FRAME_SIZE", [this](const QString &value) {
         const QSize size = parseSize(value);
         if (size.isValid())
@@ -164,29 +103,23 @@ void SimulatedDevice::readEnvironment()
 
 qreal SimulatedDevice::heading() const
 {
-    const qreal elapsedSeconds = (nowMs() - m_settings.sweepStartMs) / 1000.0;
-    return normalisedDegrees(m_settings.heading + m_settings.sweep * elapsedSeconds);
+    return SceneView::shared().heading();
 }
 
 void SimulatedDevice::setHeading(qreal degrees)
 {
-    if (!qIsFinite(degrees))
-        return;
-    m_settings.heading = normalisedDegrees(degrees);
-    m_settings.sweepStartMs = nowMs();
-    Q_EMIT headingChanged();
+    if (SceneView::shared().setHeading(degrees))
+        Q_EMIT headingChanged();
 }
 
 qreal SimulatedDevice::headingSweep() const
 {
-    return m_settings.sweep;
+    return SceneView::shared().sweep();
 }
 
 void SimulatedDevice::setHeadingSweep(qreal degreesPerSecond)
 {
-    m_settings.heading = heading();
-    m_settings.sweepStartMs = nowMs();
-    m_settings.sweep = qIsFinite(degreesPerSecond) ? qBound(-FastestSweep, degreesPerSecond, FastestSweep) : 0;
+    SceneView::shared().setSweep(degreesPerSecond);
     Q_EMIT headingChanged();
 }
 
@@ -280,13 +213,12 @@ void SimulatedDevice::setFrameSize(const QSize &size)
 
 qreal SimulatedDevice::fieldOfView() const
 {
-    return m_settings.fieldOfView;
+    return SceneView::shared().fieldOfView();
 }
 
 void SimulatedDevice::setFieldOfView(qreal degrees)
 {
-    if (degrees >= 0 && degrees < 180)
-        m_settings.fieldOfView = degrees;
+    SceneView::shared().setFieldOfView(degrees);
 }
 
 QImage SimulatedDevice::renderScene(const QSize &size) const
@@ -298,7 +230,7 @@ QImage SimulatedDevice::renderScene(const QSize &size) const
 
 void SimulatedDevice::renderSceneInto(QImage *image, qreal azimuthOffset) const
 {
-    m_renderer->render(normalisedDegrees(heading() + azimuthOffset), m_settings.fieldOfView, image);
+    SceneView::shared().render(*m_renderer, azimuthOffset, image);
 }
 
 bool SimulatedDevice::cameraStartFails() const

@@ -21,7 +21,9 @@ class PanoramaRenderer;
 
     One instance per process, shared by the simulator's camera, sensors and
     positioning plugins and by any code of the process that links this library
-    (the viewer, the tests). Everything lives on the GUI thread.
+    (the viewer, the tests). Everything lives on the GUI thread, except the
+    heading and the field of view, which SceneView holds for any thread, so
+    that a GStreamer streaming thread can draw the scene too.
 
     On first use the instance reads these environment variables, so a host
     application can be steered without code (a malformed value is ignored
@@ -160,11 +162,8 @@ private:
     explicit SimulatedDevice(QObject *parent = nullptr);
     void readEnvironment();
 
-    // Everything reset() restores, with its default.
+    // Everything else reset() restores, with its default; SceneView holds the heading and the lens.
     struct Settings {
-        qreal heading = 0;
-        qreal sweep = 0;
-        qint64 sweepStartMs = 0;
         QVector3D gravity { 0, 9.80665f, 0 };
         PositionMode positionMode = FixedPosition;
         QGeoCoordinate coordinate { 48.8584, 2.2945 };
@@ -173,7 +172,6 @@ private:
         bool positionSilent = false;
         int frameRate = 30;
         QSize frameSize { 640, 480 };
-        qreal fieldOfView = 0;
         bool cameraStartFails = false;
         bool captureFails = false;
         int autoLockDelay = 200;

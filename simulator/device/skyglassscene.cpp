@@ -1,0 +1,44 @@
+#include "skyglassscene.h"
+
+#include "panoramarenderer.h"
+#include "sceneview.h"
+
+#include <QImage>
+
+// Each scene keeps its own strips, so that threads never share a renderer.
+struct SkyglassScene {
+    PanoramaRenderer renderer;
+};
+
+namespace {
+
+constexpr int LargestSide = 8192;
+
+bool isDrawable(int width, int height, int stride)
+{
+    return width > 0 && height > 0 && width <= LargestSide && height <= LargestSide && stride % 4 == 0
+        && stride / 4 >= width;
+}
+
+} // namespace
+
+SkyglassScene *skyglass_scene_new(void)
+{
+    return new SkyglassScene;
+}
+
+void skyglass_scene_free(SkyglassScene *scene)
+{
+    delete scene;
+}
+
+int skyglass_scene_draw(SkyglassScene *scene, double azimuth_offset, unsigned char *pixels, int width, int height,
+                        int stride)
+{
+    if (!scene || !pixels || !isDrawable(width, height, stride))
+        return 0;
+    // Wraps the caller's memory: the renderer writes the pixels in place.
+    QImage image(pixels, width, height, stride, QImage::Format_ARGB32);
+    SceneView::shared().render(scene->renderer, azimuth_offset, &image);
+    return 1;
+}
