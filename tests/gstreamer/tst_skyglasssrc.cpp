@@ -121,8 +121,10 @@ void TestSkyglassSrc::negotiatesWhatIsAsked_data()
     QTest::newRow("a range: nearest the default")
         << QByteArray("video/x-raw,width=[800,1920],height=[600,1080],framerate=[1/1,15/1]") << QByteArray("BGRx")
         << QSize(800, 600) << 15;
-    QTest::newRow("the largest") << QByteArray("video/x-raw,width=8192,height=8192,framerate=1/1")
-                                 << QByteArray("BGRx") << QSize(8192, 8192) << 1;
+    QTest::newRow("the widest, slowest") << QByteArray("video/x-raw,width=8192,height=2,framerate=1/1")
+                                         << QByteArray("BGRx") << QSize(8192, 2) << 1;
+    QTest::newRow("the tallest, fastest") << QByteArray("video/x-raw,width=2,height=8192,framerate=240/1")
+                                          << QByteArray("BGRx") << QSize(2, 8192) << 240;
 }
 
 void TestSkyglassSrc::negotiatesWhatIsAsked()
