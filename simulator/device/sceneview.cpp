@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr qreal FastestSweep = 3600; // degrees per second, either way
+
 // The one clock the sweep runs on; monotonic, so a changed system time does not jump it.
 qint64 nowMs()
 {

@@ -28,7 +28,7 @@ public:
     //! False, and nothing changed, for a value that is not finite.
     bool setHeading(qreal degrees);
     qreal sweep() const;
-    //! Degrees per second, bounded to FastestSweep either way; a value that is not finite stops it.
+    //! Degrees per second, at most 3600 either way; a value that is not finite stops it.
     void setSweep(qreal degreesPerSecond);
     qreal fieldOfView() const;
     //! False, and nothing changed, unless 0 <= \a degrees < 180.
@@ -41,8 +41,6 @@ public:
     void reset();
     //! Back to what the environment gave on first use.
     void restoreEnvironment();
-
-    static constexpr qreal FastestSweep = 3600;
 
 private:
     struct Settings {

@@ -14,6 +14,7 @@ const QByteArray appsink = "appsink name=sink max-buffers=1 drop=true";
 
 struct Camera {
     QByteArray name;
+    QByteArray path;
     QString description;
     bool isDefault;
 };
@@ -23,7 +24,8 @@ Camera cameraOf(GstDevice *device)
     GstStructure *properties = gst_device_get_properties(device);
     gchar *description = gst_device_get_display_name(device);
     gboolean isDefault = FALSE;
-    Camera camera { gst_structure_get_string(properties, "skyglass.camera-name"), QString::fromUtf8(description),
+    Camera camera { gst_structure_get_string(properties, "skyglass.camera-name"),
+                    gst_structure_get_string(properties, "device.path"), QString::fromUtf8(description),
                     gst_structure_get_boolean(properties, "is-default", &isDefault) && isDefault };
     g_free(description);
     gst_structure_free(properties);
@@ -54,6 +56,31 @@ QSize sizeOf(const GstStructure *structure)
     gst_structure_get_int(structure, "width", &width);
     gst_structure_get_int(structure, "height", &height);
     return QSize(width, height);
+}
+
+// "FORMAT WIDTHxHEIGHT MIN-MAX" for each of a device's caps structures; "?" where a field is not fixed.
+QStringList modesOf(GstDevice *device)
+{
+    QStringList modes;
+    GstCaps *caps = gst_device_get_caps(device);
+    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
+        const GstStructure *structure = gst_caps_get_structure(caps, i);
+        const char *format = gst_structure_get_string(structure, "format");
+        const QSize size = sizeOf(structure);
+        const GValue *rates = gst_structure_get_value(structure, "framerate");
+        const bool isRange = rates && GST_VALUE_HOLDS_FRACTION_RANGE(rates);
+        const QString range = isRange ? QStringLiteral("%1-%2")
+                                            .arg(gst_value_get_fraction_numerator(gst_value_get_fraction_range_min(rates)))
+                                            .arg(gst_value_get_fraction_numerator(gst_value_get_fraction_range_max(rates)))
+                                      : QStringLiteral("?");
+        modes.append(QStringLiteral("%1 %2x%3 %4")
+                         .arg(format ? QLatin1String(format) : QLatin1String("?"))
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(range));
+    }
+    gst_caps_unref(caps);
+    return modes;
 }
 
 } // namespace
@@ -250,17 +277,19 @@ void TestSkyglassSrc::unknownCameraIsAnError()
     QVERIFY(!pipeline.pullSample(0));
 }
 
+// Qt's GStreamer backend offers a device's fixed sizes, one format each, as its camera formats.
 void TestSkyglassSrc::deviceProviderListsBothCameras()
 {
+    QStringList expectedModes;
+    for (const char *format : { "BGRx", "BGRA" }) {
+        for (const char *size : { "640x480", "1024x768", "1280x720", "1920x1080" })
+            expectedModes.append(QStringLiteral("%1 %2 1-240").arg(QLatin1String(format), QLatin1String(size)));
+    }
     const QList<GstDevice *> devices = simulatedCameras(m_monitor);
     QCOMPARE(devices.size(), 2);
     for (GstDevice *device : devices) {
         QVERIFY(gst_device_has_classes(device, "Video/Source"));
-        GstCaps *caps = gst_device_get_caps(device);
-        GstCaps *camerabinViewfinder = gst_caps_from_string("video/x-raw,format=BGRA,width=1024,height=768");
-        QVERIFY(gst_caps_can_intersect(caps, camerabinViewfinder));
-        gst_caps_unref(camerabinViewfinder);
-        gst_caps_unref(caps);
+        QCOMPARE(modesOf(device), expectedModes);
     }
     const Camera back = cameraOf(devices[0]);
     const Camera front = cameraOf(devices[1]);
@@ -268,9 +297,11 @@ void TestSkyglassSrc::deviceProviderListsBothCameras()
         gst_object_unref(device);
 
     QCOMPARE(back.name, QByteArray("sim-back"));
+    QCOMPARE(back.path, QByteArray("sim-back"));
     QCOMPARE(back.description, QStringLiteral("Simulated back camera"));
     QVERIFY(back.isDefault);
     QCOMPARE(front.name, QByteArray("sim-front"));
+    QCOMPARE(front.path, QByteArray("sim-front"));
     QCOMPARE(front.description, QStringLiteral("Simulated front camera"));
     QVERIFY(!front.isDefault);
 }
