@@ -159,11 +159,13 @@ bool SceneView::setRoll(qreal degrees)
 
 void SceneView::render(PanoramaRenderer &renderer, qreal azimuthOffset, QImage *image) const
 {
+    // A camera looking behind the device (the front one) sees the tilt the other way round.
+    const qreal facing = std::cos(qDegreesToRadians(azimuthOffset));
     PanoramaRenderer::Camera camera {};
     {
         QMutexLocker locker(&m_mutex);
         camera = { normalisedDegrees(headingLocked() + azimuthOffset), m_settings.fieldOfView,
-                   pitchOf(m_settings.gravity), rollOf(m_settings.gravity) };
+                   facing * pitchOf(m_settings.gravity), facing * rollOf(m_settings.gravity) };
     }
     renderer.render(camera, image);
 }

@@ -45,7 +45,8 @@ public:
     //! The gravity of a device held still at that roll, keeping the pitch.
     bool setRoll(qreal degrees);
 
-    //! Draws the view \a azimuthOffset degrees right of the heading into \a image (ARGB32).
+    //! Draws the view \a azimuthOffset degrees right of the heading into \a image (ARGB32),
+    //! with the tilt the other way round for a camera looking behind the device.
     void render(PanoramaRenderer &renderer, qreal azimuthOffset, QImage *image) const;
 
     //! Back to heading north, no sweep, no lens, held upright.

@@ -332,7 +332,11 @@ void TestSkyglassSrc::deviceElementsShowTheirCamera()
     QFETCH(int, index);
     QFETCH(qreal, azimuthOffset);
     SimulatedDevice *device = SimulatedDevice::instance();
-    device->setHeading(30);
+    QVERIFY(device->setHeading(30));
+    // Held pitched and turned, which the front camera sees the other way round.
+    QVERIFY(device->setFieldOfView(62));
+    QVERIFY(device->setPitch(20));
+    QVERIFY(device->setRoll(-15));
     const QList<GstDevice *> devices = simulatedCameras(m_monitor);
     QCOMPARE(devices.size(), 2);
     GstElement *element = gst_device_create_element(devices[index], nullptr);
