@@ -4,7 +4,7 @@
 /*
     The simulated camera's view for C callers, such as the GStreamer source
     element: the scene SimulatedDevice::renderSceneInto draws, at the device's
-    heading and field of view when the call is made.
+    heading, field of view, pitch and roll when the call is made.
 
     A scene may be used from any one thread at a time; several scenes may
     draw at once from different threads.

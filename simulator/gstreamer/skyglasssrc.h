@@ -7,7 +7,7 @@ G_BEGIN_DECLS
 
 /*
     skyglasssrc: a live video source showing what the simulated device's
-    camera sees, the scene the simulator draws at its heading. BGRx or BGRA
+    camera sees, the scene the simulator draws at its heading, lens and tilt. BGRx or BGRA
     frames of any size up to 8192 x 8192 (640 x 480 at 30 per second unless
     asked otherwise), paced by the pipeline clock.
 */
