@@ -5,6 +5,7 @@
 #include "deviceorientation_p.h"
 #include "deviceposition_p.h"
 #include "iconcache_p.h"
+#include "pendingcaptures_p.h"
 #include "pinpainter_p.h"
 #include "sightingcache_p.h"
 #include "skyglasscameramodel.h"
@@ -16,15 +17,7 @@
 #include <QScreen>
 
 #include <cmath>
-
 #include <utility>
-
-namespace {
-
-// More pictures than this on their way at once are not expected.
-constexpr int CapturesInFlight = 16;
-
-} // namespace
 
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
@@ -37,13 +30,24 @@ SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     connect(orientation, &DeviceOrientation::headingChanged, this, &QQuickItem::update);
     connect(orientation, &DeviceOrientation::headingChanged, this, &SkyglassCamera::announceHeading);
     connect(orientation, &DeviceOrientation::tiltChanged, this, &SkyglassCamera::tiltChanged);
+    // Opening or closing the front camera turns the view around.
+    connect(this, &QNativeCamera::currentDeviceChanged, this, &SkyglassCamera::announceHeading);
+    connect(this, &QNativeCamera::frontCameraChanged, this, &SkyglassCamera::announceHeading);
     startPositionUpdates();
     connect(composites, &CompositeQueue::finished, this, &SkyglassCamera::reportComposite);
     // Queued: icons are read on a pool thread.
     connect(&IconCache::instance(), &IconCache::iconReady, this, &QQuickItem::update);
 }
 
-SkyglassCamera::~SkyglassCamera() = default;
+SkyglassCamera::~SkyglassCamera()
+{
+    // Pictures asked for and not arrived yet are still taken and saved.
+    if (!askedFor.isEmpty() && imageCapture) {
+        QCameraImageCapture *capture = imageCapture;
+        PendingCaptures::adopt(takeDevice(), capture, std::move(askedFor));
+    }
+    stopFrames();
+}
 
 void SkyglassCamera::startPositionUpdates()
 {
@@ -135,7 +139,14 @@ void SkyglassCamera::setFieldOfView(qreal degrees)
 
 float SkyglassCamera::heading() const
 {
-    return float(orientation->heading());
+    const qreal ahead = orientation->heading();
+    return float(isLookingBack() ? std::fmod(ahead + 180, 360) : ahead);
+}
+
+// The front camera looks the other way, while it is open.
+bool SkyglassCamera::isLookingBack() const
+{
+    return frontCamera() && !currentDevice().isEmpty();
 }
 
 qreal SkyglassCamera::smoothing() const
@@ -181,6 +192,7 @@ void SkyglassCamera::announceHeading()
     if (heading() == announcedHeading)
         return;
     announcedHeading = heading();
+    update();
     Q_EMIT headingChanged();
 }
 
@@ -239,19 +251,16 @@ SkyglassCamera::Tilt SkyglassCamera::tilt() const
     const Tilt back{orientation->pitch(), AccelerometerInfo::rollOnScreen(orientation->roll(), turned)};
     // The front camera looks the other way: down while the back one looks up,
     // and turned the other way in its own picture.
-    return frontCamera() ? Tilt{-back.pitch, -back.roll} : back;
+    return isLookingBack() ? Tilt{-back.pitch, -back.roll} : back;
 }
 
 PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
 {
-    // The front camera looks the other way.
-    const qreal ahead = orientation->heading();
-    const float heading = float(frontCamera() ? ahead + 180 : ahead);
     PinLayout::View view{size(), viewfinderRect(), fieldOfViewDegrees};
     view.followTilt = followingTilt;
     view.pitch = tilt.pitch;
     view.roll = tilt.roll;
-    return PinPainter(position.coordinate(), heading, distanceLimit, view, sightings.get());
+    return PinPainter(position.coordinate(), heading(), distanceLimit, view, sightings.get());
 }
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
@@ -268,32 +277,45 @@ void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
 void SkyglassCamera::captureImage()
 {
     qCDebug(lcOverlay) << "SkyglassCamera capture";
-    if (!imageCapture)
+    // A capture control that is not ready drops the request without a word.
+    if (!imageCapture || !imageCapture->isReadyForCapture()) {
+        failCapture(QStringLiteral("The camera is not ready to capture"));
         return;
+    }
+    connect(imageCapture, qOverload<int, QCameraImageCapture::Error, const QString &>(&QCameraImageCapture::error),
+            this, &SkyglassCamera::captureError, Qt::UniqueConnection);
     const int id = imageCapture->capture(QString());
-    askedTilts.insert(id, tilt());
-    // A capture that failed never arrives; ids count up, so its tilt goes once it is far behind.
-    askedTilts.remove(id - CapturesInFlight);
+    // Refused at once (its error, with id -1, came before the id was known).
+    if (id < 0) {
+        failCapture(imageCapture->errorString());
+        return;
+    }
+    const Tilt now = tilt();
+    askedFor.insert(id, AskedPicture{pictures, pinPainter(now).plan(model), viewfinderRect(), now.pitch, now.roll});
 }
 
 void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
 {
-    // Copied: the composite is made on another thread, and the frame's
-    // memory belongs to the capture control.
-    QByteArray jpeg;
-    QString failure;
-    if (frame.map(QAbstractVideoBuffer::ReadOnly)) {
-        jpeg = QByteArray(reinterpret_cast<const char *>(frame.bits()), frame.mappedBytes());
-        frame.unmap();
-    } else {
-        qCDebug(lcOverlay) << "Error during mapping";
-        failure = QStringLiteral("Could not read the captured picture");
-    }
     // The pins and the view as they stand now, when the picture arrives; the
-    // tilt as it was when the picture was asked for.
-    const Tilt asked = askedTilts.contains(id) ? askedTilts.take(id) : tilt();
-    composites->add(CompositeJob(std::move(jpeg), pinPainter(asked).plan(model), viewfinderRect(), pictures,
-                                 std::move(failure)));
+    // folder and the tilt as they were when it was asked for.
+    const Tilt now = tilt();
+    const AskedPicture asked =
+        askedFor.contains(id) ? askedFor.take(id) : AskedPicture{pictures, {}, {}, now.pitch, now.roll};
+    const PinPainter::Pass pins = pinPainter(Tilt{asked.pitch, asked.roll}).plan(model);
+    composites->add(PendingCaptures::compositeOf(std::move(frame), pins, viewfinderRect(), asked.folder));
+}
+
+void SkyglassCamera::captureError(int id, QCameraImageCapture::Error, const QString &message)
+{
+    if (askedFor.remove(id) > 0)
+        failCapture(message);
+}
+
+// Reported as a composite is: from the event loop.
+void SkyglassCamera::failCapture(const QString &failure)
+{
+    qCDebug(lcOverlay) << "SkyglassCamera: no picture:" << failure;
+    QMetaObject::invokeMethod(this, [this, failure] { Q_EMIT captureFailed(failure); }, Qt::QueuedConnection);
 }
 
 // From the event loop, once the file is complete, in the order the pictures
