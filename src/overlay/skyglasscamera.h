@@ -6,6 +6,7 @@
 #include "qnativecamera.h"
 #include "skyglass_export.h"
 
+#include <QFont>
 #include <QGeoCoordinate>
 #include <QGeoPositionInfo>
 #include <QHash>
@@ -15,10 +16,12 @@
 
 class CompositeQueue;
 class DeviceOrientation;
+class DrawnPins;
 class DevicePosition;
 class PinPainter;
 class SightingCache;
 class QQmlComponent;
+class SkyglassCameraItem;
 class SkyglassCameraModel;
 
 /*!
@@ -39,6 +42,12 @@ class SkyglassCameraModel;
     item that receives nothing paints nothing. Icons are read and decoded
     away from paint: a pin
     shows its colour square until its icon is ready.
+
+    Each box is as large as its label needs in labelFont, and is kept inside
+    the painted viewfinder picture, shifted in where it would cross its left
+    or right edge. pinAt() finds the pin whose box the latest paint drew at a
+    point, and a click or tap on a box that no child item takes emits
+    pinClicked().
 
     Without a position no pin is drawn: before the first fix, and once the
     source reports an error or a timeout. A source that has been quiet for
@@ -61,8 +70,10 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     Q_PROPERTY(SkyglassCameraModel *model READ getModel WRITE setModel NOTIFY modelChanged)
     //! Pins this many metres away or farther are not drawn; -1 (the default) draws all.
     Q_PROPERTY(int distance READ distance WRITE setDistance NOTIFY distanceChanged)
-    //! How many pins the latest paint drew over the viewfinder; 0 before the first.
+    //! How many boxes the latest paint drew at least partly inside the item; 0 before the first.
     Q_PROPERTY(int pinsDrawn READ pinsDrawn NOTIFY pinsDrawnChanged)
+    //! The font of the pins' labels; Arial at 5 points by default.
+    Q_PROPERTY(QFont labelFont READ labelFont WRITE setLabelFont NOTIFY labelFontChanged)
     //! Horizontal degrees the painted viewfinder picture spans, below 180; 0 (the default): the fixed layout.
     Q_PROPERTY(qreal fieldOfView READ fieldOfView WRITE setFieldOfView NOTIFY fieldOfViewChanged)
     //! The compass heading, degrees clockwise from north, as the pins are drawn from it (seen
@@ -96,6 +107,10 @@ public:
     int distance() const;
     void setDistance(int metres);
     int pinsDrawn() const;
+    QFont labelFont() const;
+    void setLabelFont(const QFont &font);
+    //! The pin whose box the latest paint drew on top at (x, y), in item pixels; null where none is.
+    Q_INVOKABLE SkyglassCameraItem *pinAt(qreal x, qreal y) const;
     qreal fieldOfView() const;
     //! A value that isFieldOfView() refuses is refused with a diagnostic.
     void setFieldOfView(qreal degrees);
@@ -123,6 +138,9 @@ Q_SIGNALS:
     void modelChanged();
     void distanceChanged();
     void pinsDrawnChanged();
+    void labelFontChanged();
+    //! A click or tap that no child item took landed on the box of `pin`.
+    void pinClicked(SkyglassCameraItem *pin);
     void fieldOfViewChanged();
     void headingChanged();
     void smoothingChanged();
@@ -138,6 +156,10 @@ private Q_SLOTS:
     void positionUpdated(const QGeoPositionInfo &info);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseUngrabEvent() override;
+
     // The device's state as the pins are drawn from it; subclasses may read it.
     AccelerometerInfo accelerometer;
     CompassInfo compass;
@@ -154,12 +176,12 @@ private:
         qreal roll = 0;
     };
     Tilt tilt() const;
-    int drawPinPass(QPainter *painter, bool waitForIcons);
     PinPainter pinPainter(const Tilt &tilt) const;
     void reportComposite(const QString &fileName, const QString &failure);
 
     int distanceLimit = -1;
     int drawnPins = 0;
+    QFont labelFontValue;
     qreal fieldOfViewDegrees = 0;
     qreal smoothingSeconds = 0;
     bool followingTilt = false;
@@ -170,6 +192,8 @@ private:
     CompositeQueue *const composites;
     DeviceOrientation *const orientation;
     std::unique_ptr<SightingCache> sightings;
+    std::unique_ptr<DrawnPins> drawn;
+    QPointer<SkyglassCameraItem> pressedPin;
     // By capture id: a composite shows the tilt of the moment it was asked for.
     QHash<int, Tilt> askedTilts;
 };
