@@ -311,7 +311,11 @@ QImage SimulatedDevice::renderScene(const QSize &size) const
 
 void SimulatedDevice::renderSceneInto(QImage *image, qreal azimuthOffset) const
 {
-    m_renderer->render({normalisedDegrees(heading() + azimuthOffset), m_settings.fieldOfView, pitch(), roll()}, image);
+    // A camera looking behind the device (the front one) sees the tilt the other way round.
+    const qreal facing = std::cos(qDegreesToRadians(azimuthOffset));
+    m_renderer->render({normalisedDegrees(heading() + azimuthOffset), m_settings.fieldOfView, facing * pitch(),
+                        facing * roll()},
+                       image);
 }
 
 bool SimulatedDevice::cameraStartFails() const

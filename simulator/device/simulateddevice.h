@@ -132,7 +132,9 @@ public:
     QImage renderScene(const QSize &size) const;
     /*!
         Draws the view of \a image's size into an existing ARGB32 image, looking
-        \a azimuthOffset degrees right of the heading (180 for the front camera).
+        \a azimuthOffset degrees right of the heading (180 for the front camera,
+        which sees the pitch and roll the other way round: looking down and
+        turned anticlockwise while the back camera looks up and turns clockwise).
         Reuses the image's memory when it is not shared.
     */
     void renderSceneInto(QImage *image, qreal azimuthOffset = 0) const;

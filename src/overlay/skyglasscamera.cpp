@@ -284,7 +284,10 @@ SkyglassCamera::Tilt SkyglassCamera::tilt() const
     // The roll as the user sees it, on a screen that may be turned from its native orientation.
     const QScreen *screen = window() ? window()->screen() : nullptr;
     const int turned = screen ? screen->angleBetween(screen->nativeOrientation(), screen->orientation()) : 0;
-    return {orientation->pitch(), AccelerometerInfo::rollOnScreen(orientation->roll(), turned)};
+    const Tilt back{orientation->pitch(), AccelerometerInfo::rollOnScreen(orientation->roll(), turned)};
+    // The front camera looks the other way: down while the back one looks up,
+    // and turned the other way in its own picture.
+    return frontCamera() ? Tilt{-back.pitch, -back.roll} : back;
 }
 
 PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const

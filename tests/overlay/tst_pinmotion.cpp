@@ -257,15 +257,18 @@ QImage TestPinMotion::frameWithPins()
 
 void TestPinMotion::pinsStandOnTheirLandmarks_data()
 {
+    QTest::addColumn<bool>("front");
     QTest::addColumn<qreal>("pitch");
     QTest::addColumn<qreal>("roll");
-    QTest::newRow("level") << 0.0 << 0.0;
-    QTest::newRow("looking up") << 15.0 << 0.0;
+    QTest::newRow("level") << false << 0.0 << 0.0;
+    QTest::newRow("looking up") << false << 15.0 << 0.0;
     // Looking down moves the boxes up; the first row stays on the item down to a few degrees.
-    QTest::newRow("looking down") << -4.0 << 0.0;
-    QTest::newRow("turned clockwise") << 0.0 << 20.0;
-    QTest::newRow("up and anticlockwise") << 12.0 << -15.0;
-    QTest::newRow("down and anticlockwise") << -3.0 << -10.0;
+    QTest::newRow("looking down") << false << -4.0 << 0.0;
+    QTest::newRow("turned clockwise") << false << 0.0 << 20.0;
+    QTest::newRow("up and anticlockwise") << false << 12.0 << -15.0;
+    QTest::newRow("down and anticlockwise") << false << -3.0 << -10.0;
+    // The front camera looks down while the back one looks up.
+    QTest::newRow("front camera, the hand down and clockwise") << true << -12.0 << 15.0;
 }
 
 // North lies 20 degrees right of the heading; a pin stands due north, as high
@@ -273,16 +276,18 @@ void TestPinMotion::pinsStandOnTheirLandmarks_data()
 // in the pin layer, whatever the hand does.
 void TestPinMotion::pinsStandOnTheirLandmarks()
 {
+    QFETCH(bool, front);
     QFETCH(qreal, pitch);
     QFETCH(qreal, roll);
     SimulatedDevice *device = SimulatedDevice::instance();
     constexpr qreal FieldOfView = 60;
-    device->setHeading(340);
+    // The camera looks at 340 either way.
+    device->setHeading(front ? 160 : 340);
     QVERIFY(device->setFieldOfView(FieldOfView));
     camera->setFieldOfView(FieldOfView);
     camera->setFollowTilt(true);
-    camera->start(camera->availableDevices().value(0));
-    QTRY_COMPARE(camera->heading(), 340.0);
+    camera->start(camera->availableDevices().value(front ? 1 : 0));
+    QTRY_COMPARE(camera->heading(), front ? 160.0 : 340.0);
     const qreal f = 320 / std::tan(qDegreesToRadians(FieldOfView / 2));
 
     // Level first: how far above the horizon the N stands.
@@ -309,8 +314,10 @@ void TestPinMotion::pinsStandOnTheirLandmarks()
                              10000);
     const QImage image = frameWithPins();
     const QPointF pivot(320, 240);
-    const QPointF landmark = unturned(centroid(image, isNorthLabel), pivot, roll);
-    const QPointF square = unturned(centroid(image, isMagenta), pivot, roll);
+    // The turn as the camera sees it.
+    const qreal seen = front ? -roll : roll;
+    const QPointF landmark = unturned(centroid(image, isNorthLabel), pivot, seen);
+    const QPointF square = unturned(centroid(image, isMagenta), pivot, seen);
     QVERIFY(!square.isNull());
     // The square's centre lies 75 pixels left of the pin's centre.
     const qreal pinColumn = square.x() + 75;
