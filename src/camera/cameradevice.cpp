@@ -30,10 +30,14 @@ private:
 
 CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNativeCamera *item)
     : QObject(item)
+    , m_surface(new VideoSurface(this, nullptr))
     , m_camera(new QCamera(name.toLatin1(), this))
     , m_item(item)
 {
-    m_camera->setViewfinder(new VideoSurface(this, m_camera));
+    m_viewfinderThread.setObjectName(QStringLiteral("skyglass viewfinder"));
+    m_surface->moveToThread(&m_viewfinderThread);
+    m_viewfinderThread.start();
+    m_camera->setViewfinder(m_surface);
     // No QObject parent for these two: they must go before the camera.
     m_capture = new QCameraImageCapture(m_camera);
     setUpCapture(resolution);
@@ -49,7 +53,10 @@ CameraDevice::~CameraDevice()
 {
     delete m_capture;
     delete m_recorder;
+    m_viewfinderThread.quit();
+    m_viewfinderThread.wait();
     delete m_camera;
+    delete m_surface;
 }
 
 void CameraDevice::startAfter(int ms)
@@ -57,12 +64,21 @@ void CameraDevice::startAfter(int ms)
     m_start.start(ms);
 }
 
+void CameraDevice::cutOff()
+{
+    const std::lock_guard<std::recursive_mutex> frameHandedOver(m_frameLock);
+    m_item = nullptr;
+}
+
+void CameraDevice::detach()
+{
+    cutOff();
+    setParent(nullptr);
+}
+
 void CameraDevice::release()
 {
-    {
-        const QMutexLocker frameHandedOver(&m_frameLock);
-        m_item = nullptr;
-    }
+    cutOff();
     m_start.stop();
     m_camera->unload();
     // A handler of one of the camera's signals asked: the camera is still
@@ -75,7 +91,7 @@ void CameraDevice::release()
 
 bool CameraDevice::updateFrame(const QVideoFrame &frame)
 {
-    const QMutexLocker handingOver(&m_frameLock);
+    const std::lock_guard<std::recursive_mutex> handingOver(m_frameLock);
     if (!m_item)
         return true;
     const CallIntoItem call(m_callsIntoItem);

@@ -4,9 +4,11 @@
 #include "frameobserver.h"
 
 #include <QAtomicInt>
-#include <QMutex>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
+
+#include <mutex>
 
 class QCamera;
 class QCameraImageCapture;
@@ -14,6 +16,7 @@ class QMediaRecorder;
 class QNativeCamera;
 class QSize;
 class QString;
+class VideoSurface;
 
 /*
     One open camera of a QNativeCamera: the QCamera, its capture control and
@@ -25,6 +28,11 @@ class QString;
     deletes everything, or leaves that to the event loop when it was asked from
     inside such an emission (the camera must outlive it). The frames a backend
     still presents after that, from whichever thread, end here.
+
+    The viewfinder surface lives on a thread of its own. A GStreamer backend
+    hands each frame to the surface's thread and waits for it there; were that
+    the GUI thread, unloading the camera (which waits for the streaming thread)
+    could wait for ever for a thread that waits for it.
 */
 class CameraDevice : public QObject, public FrameObserver
 {
@@ -42,6 +50,10 @@ public:
 
     //! Nothing reaches the item any more and the device is closed; deleted now or from the event loop.
     void release();
+    //! Nothing reaches the item any more; the device stays open until release().
+    void cutOff();
+    //! As cutOff(), and the device is no longer the item's child.
+    void detach();
 
     bool updateFrame(const QVideoFrame &frame) override;
 
@@ -53,7 +65,11 @@ private:
     void relay(Sender *sender, Signal signal, Handler handler);
 
     // Deleted in this order: the capture control and the recorder use the
-    // camera's media service; the camera deletes the surface, its child.
+    // camera's media service; the viewfinder thread ends before the camera
+    // (whose backend may keep objects on it) and the surface goes last, as
+    // the backend presents to it until the camera is gone.
+    QThread m_viewfinderThread;
+    VideoSurface *m_surface = nullptr;
     QCamera *m_camera = nullptr;
     QCameraImageCapture *m_capture = nullptr;
     QMediaRecorder *m_recorder = nullptr;
@@ -62,7 +78,8 @@ private:
     QNativeCamera *m_item = nullptr;
     // Held while a frame is handed to the item, so that release() waits for a
     // frame presented on another thread; recursive for the item's own thread.
-    QRecursiveMutex m_frameLock;
+    // A standard mutex, which ThreadSanitizer sees.
+    std::recursive_mutex m_frameLock;
     // Calls into the item running now, inside the camera's emissions.
     QAtomicInt m_callsIntoItem;
 };

@@ -13,6 +13,8 @@
 #include <QSGGeometryNode>
 #include <QSGRendererInterface>
 #include <QSGTextureMaterial>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -76,7 +78,8 @@ QNativeCamera::QNativeCamera(QQuickItem *parent)
 
 QNativeCamera::~QNativeCamera()
 {
-    destroyResources();
+    // Announces nothing: a subclass's part of the object is gone already.
+    releaseDevice();
     // Devices released by a handler of their own camera's signal wait for the
     // event loop; they go now, unless this item goes inside that handler.
     const QList<CameraDevice *> pending = findChildren<CameraDevice *>(QString(), Qt::FindDirectChildrenOnly);
@@ -153,14 +156,24 @@ void QNativeCamera::setFillMode(FillMode mode)
 
 QRectF QNativeCamera::viewfinderRect() const
 {
+    const std::lock_guard<std::recursive_mutex> held(frameLock);
     return ViewfinderGeometry::paintedRect(size(), frameImage.size(), fill);
 }
 
 void QNativeCamera::start(const QString &name)
 {
     qCDebug(lcCamera) << "Opening device: " << name;
-    destroyResources();
+    // Every signal below may reach a handler that stops, restarts or deletes
+    // the item; then this start is no longer wanted.
+    const QPointer<QNativeCamera> self(this);
+    const int request = ++lifecycleRequests;
+    const auto abandoned = [&] { return !self || lifecycleRequests != request; };
+    closeAndAnnounce();
+    if (abandoned())
+        return;
     const QStringList devices = recheckDevices();
+    if (abandoned())
+        return;
     if (!devices.contains(name)) {
         Q_EMIT errorOccurred(QStringLiteral("There is no camera named \"%1\"").arg(name));
         return;
@@ -170,8 +183,12 @@ void QNativeCamera::start(const QString &name)
 
     currentDeviceName = name;
     Q_EMIT currentDeviceChanged();
+    if (abandoned())
+        return;
     isFrontCamera = name != devices.first();
     Q_EMIT frontCameraChanged();
+    if (abandoned())
+        return;
     device->startAfter(1000);
 }
 
@@ -193,18 +210,50 @@ void QNativeCamera::stop()
 
 void QNativeCamera::destroyResources()
 {
-    const bool wasLoaded = cameraState() != UnloadedState;
+    ++lifecycleRequests;
+    closeAndAnnounce();
+}
+
+void QNativeCamera::releaseDevice()
+{
     if (device)
         std::exchange(device, nullptr)->release();
     imageCapture = nullptr;
+    const std::lock_guard<std::recursive_mutex> held(frameLock);
     frameImage = QImage();
-    update(); // black again
     acceptedFrames = 0;
     paintedFrames = 0;
+}
+
+CameraDevice *QNativeCamera::takeDevice()
+{
+    imageCapture = nullptr;
+    CameraDevice *taken = std::exchange(device, nullptr);
+    if (taken)
+        taken->detach();
+    return taken;
+}
+
+void QNativeCamera::stopFrames()
+{
+    if (device)
+        device->cutOff();
+}
+
+void QNativeCamera::closeAndAnnounce()
+{
+    const bool wasLoaded = cameraState() != UnloadedState;
+    releaseDevice();
+    update(); // black again
+    const QPointer<QNativeCamera> self(this);
+    const int request = lifecycleRequests;
     // The released camera no longer reaches this item, so its own change to
     // UnloadedState, if it made one, was not relayed.
     if (wasLoaded)
         Q_EMIT cameraStateChanged();
+    // A handler deleted the item, or opened another camera, whose name stays.
+    if (!self || lifecycleRequests != request)
+        return;
     currentDeviceName.clear();
     Q_EMIT currentDeviceChanged();
 }
@@ -213,17 +262,27 @@ void QNativeCamera::cameraStateChanged(QCamera::State state)
 {
     if (state != QCamera::ActiveState)
         return;
-    Q_EMIT digitalZoomChanged();
-    Q_EMIT maximumDigitalZoomChanged();
-    Q_EMIT exposureCompensationChanged();
-    Q_EMIT exposureModeChanged();
-    Q_EMIT supportedExposureModesChanged();
-    Q_EMIT flashModeChanged();
-    Q_EMIT supportedFlashModesChanged();
-    Q_EMIT isoValueChanged();
-    Q_EMIT supportedIsoValuesChanged();
-    Q_EMIT whiteBalanceModeChanged();
-    Q_EMIT supportedWhiteBalanceModesChanged();
+    using Signal = void (QNativeCamera::*)();
+    static constexpr Signal settingsSignals[] = {
+        &QNativeCamera::digitalZoomChanged,
+        &QNativeCamera::maximumDigitalZoomChanged,
+        &QNativeCamera::exposureCompensationChanged,
+        &QNativeCamera::exposureModeChanged,
+        &QNativeCamera::supportedExposureModesChanged,
+        &QNativeCamera::flashModeChanged,
+        &QNativeCamera::supportedFlashModesChanged,
+        &QNativeCamera::isoValueChanged,
+        &QNativeCamera::supportedIsoValuesChanged,
+        &QNativeCamera::whiteBalanceModeChanged,
+        &QNativeCamera::supportedWhiteBalanceModesChanged,
+    };
+    // A handler may delete the item.
+    const QPointer<QNativeCamera> self(this);
+    for (const Signal signal : settingsSignals) {
+        (this->*signal)();
+        if (!self)
+            return;
+    }
 }
 
 bool QNativeCamera::updateFrame(const QVideoFrame &frame)
@@ -237,25 +296,50 @@ bool QNativeCamera::updateFrame(const QVideoFrame &frame)
     // QVideoFrame::map: it is dropped untouched.
     if (!hasRgb32Bytes(frame.pixelFormat()))
         return true;
+    {
+        const std::lock_guard<std::recursive_mutex> held(frameLock);
+        if (paintedFrames != acceptedFrames)
+            return true;
+    }
+    // Mapped before anything is changed: a frame that cannot be read leaves
+    // the last picture and an open gate, so the next frame shows.
+    QVideoFrame mapped(frame);
+    if (!mapped.map(QAbstractVideoBuffer::ReadOnly))
+        return true;
+    const bool taken = takeFrame(mapped);
+    mapped.unmap();
+    if (taken)
+        requestPaint();
+    return true;
+}
+
+bool QNativeCamera::takeFrame(const QVideoFrame &mapped)
+{
+    const std::lock_guard<std::recursive_mutex> held(frameLock);
+    // Another thread may have brought a frame since the gate was looked at.
     if (paintedFrames != acceptedFrames)
-        return true;
-    if (!holdPictureOf(frame.size())) {
-        qCDebug(lcCamera) << "QNativeCamera: cannot hold a frame of" << frame.size();
-        return true;
+        return false;
+    if (!holdPictureOf(mapped.size())) {
+        qCDebug(lcCamera) << "QNativeCamera: cannot hold a frame of" << mapped.size();
+        return false;
     }
     acceptedFrames = paintedFrames + 1;
-
-    QVideoFrame mapped(frame);
     if (acceptedFrames == 100) {
         qCDebug(lcCamera) << "width:" << QString::number(mapped.width());
         qCDebug(lcCamera) << "height:" << QString::number(mapped.height());
     }
-    if (!mapped.map(QAbstractVideoBuffer::ReadOnly))
-        return true;
     copyFrame(mapped);
-    mapped.unmap();
-    update();
     return true;
+}
+
+// update() belongs to the item's own thread; a frame presented on another
+// asks for the paint from there (dropped if the item is gone by then).
+void QNativeCamera::requestPaint()
+{
+    if (QThread::currentThread() == thread())
+        update();
+    else
+        QMetaObject::invokeMethod(this, &QQuickItem::update, Qt::QueuedConnection);
 }
 
 // The last picture stays when the new one cannot be allocated.
@@ -283,10 +367,11 @@ void QNativeCamera::copyFrame(const QVideoFrame &frame)
 }
 
 // Under the threaded render loop this runs on the render thread while the GUI
-// thread waits in the sync phase, so updateFrame() never runs at the same time
-// and the members need no lock. Nothing here may call update().
+// thread waits in the sync phase; frames may arrive on a backend's thread
+// meanwhile, hence the lock. Nothing here may call update().
 void QNativeCamera::paint(QPainter *painter)
 {
+    const std::lock_guard<std::recursive_mutex> held(frameLock);
     const QRectF bounds = boundingRect();
     if (frameImage.isNull()) {
         painter->fillRect(bounds, Qt::black);

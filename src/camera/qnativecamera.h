@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVideoFrame>
 
+#include <mutex>
 #include <optional>
 
 class CameraDevice;
@@ -28,6 +29,9 @@ class QCameraImageCapture;
     painted unscaled and centred, with black strips left and right (fillMode).
     The item is opaque: whatever the picture does not cover is black. The
     scaled fill modes are smoothed while smooth is true (the default).
+
+    Handlers of the item's signals may stop or restart the camera or delete
+    the item; the destructor emits nothing.
 
     Hooks for subclasses: paint() draws the viewfinder picture, so an override
     calls it first and draws over it. captureImage() and imageAvailable() are
@@ -90,10 +94,11 @@ public:
     */
     QRectF viewfinderRect() const;
 
-    //! Closes the open device, if any, and clears the picture.
+    //! Closes the open device, if any, and clears the picture; abandons a start() under way.
     void destroyResources();
 
     //! Copies the frame into the item unless one is still waiting to be painted.
+    //! Safe on any thread: the backend's presenting thread, the GUI thread.
     bool updateFrame(const QVideoFrame &frame) override;
     void paint(QPainter *painter) override;
 
@@ -130,22 +135,51 @@ public:
     */
     void cameraStateChanged(QCamera::State state);
 
+    /*!
+        A file the capture control saved itself, announced by imageSaved() one
+        event-loop pass later. Not a slot: only the capture control reports
+        saved files, never QML.
+    */
+    void handleImageSaved(int id, const QString &fileName);
+    //! Emits imageSaved() with the name last reported; not a slot, as above.
+    void emitImageSavedSignal();
+
 public Q_SLOTS:
-    //! Closes the open device, then opens `device` unless it is not listed (errorOccurred() then).
+    /*!
+        Closes the open device, then opens `device` unless it is not listed
+        (errorOccurred() then). A handler of a signal it emits may stop(),
+        start() again or delete the item: this start() is then abandoned.
+    */
     void start(const QString &device);
     void stop();
-    //! Defers imageSaved by one event-loop pass.
-    void handleImageSaved(int id, const QString &fileName);
-    //! Captures to a file named after the local time, "yyyy-MM-dd-hh-mm-ss.jpg".
+    /*!
+        Asks the capture control for one picture, into a buffer: it arrives
+        through imageAvailable(), and this item saves nothing. The name passed,
+        the local time as "yyyy-MM-dd-hh-mm-ss.jpg", serves a backend that
+        writes a file of its own as well, reported by imageSaved().
+    */
     virtual void captureImage();
     //! The captured picture, as the capture control delivers it to a buffer.
     virtual void imageAvailable(int id, QVideoFrame frame);
     virtual void imageCaptured(int id, const QImage &preview);
     virtual void imageExposed(int id);
-    void emitImageSavedSignal();
 
 protected:
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    /*!
+        Hands the open device over to the caller, who must release() it: the
+        camera stays open, and nothing of it reaches this item any more.
+        Null while no device is open.
+    */
+    CameraDevice *takeDevice();
+    /*!
+        No frame or signal of the open device reaches this item any more; the
+        device stays open until stop() or destruction. A backend may present
+        frames on another thread until then, calling updateFrame() virtually:
+        a subclass calls this first in its destructor, before its own part of
+        the object goes.
+    */
+    void stopFrames();
 
     QCameraImageCapture *imageCapture = nullptr;
 
@@ -153,8 +187,12 @@ private:
     friend class CameraDevice;
     //! Lists the devices again, announcing availableDevices when they differ from the list last read.
     QStringList recheckDevices();
+    void releaseDevice();
+    void closeAndAnnounce();
+    bool takeFrame(const QVideoFrame &mapped);
     bool holdPictureOf(const QSize &size);
     void copyFrame(const QVideoFrame &frame);
+    void requestPaint();
     void paintUnscaled(QPainter *painter, const QRectF &bounds);
     bool drawsWithTextureMaterials() const;
     bool drawnTexelForPixel(const QSize &texture) const;
@@ -162,8 +200,15 @@ private:
     qreal exposureCompensationValue = 0;
     FillMode fill = Unscaled;
     CameraDevice *device = nullptr;
+    // Counts start(), stop() and destroyResources() calls, so that a start()
+    // sees when a handler of its own signals has asked for something else.
+    int lifecycleRequests = 0;
     QString currentDeviceName;
     bool isFrontCamera = false;
+    // Guards the picture and the frame gate, which the presenting thread
+    // writes and paint() reads on the render or GUI thread. Recursive, as
+    // paint() may ask for viewfinderRect(); standard, as ThreadSanitizer sees it.
+    mutable std::recursive_mutex frameLock;
     int paintedFrames = 0;
     int acceptedFrames = 0;
     QImage frameImage;

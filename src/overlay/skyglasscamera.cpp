@@ -6,6 +6,7 @@
 #include "deviceposition_p.h"
 #include "drawnpins_p.h"
 #include "iconcache_p.h"
+#include "pendingcaptures_p.h"
 #include "pinpainter_p.h"
 #include "sightingcache_p.h"
 #include "skyglasscameraitem.h"
@@ -20,15 +21,7 @@
 #include <QScreen>
 
 #include <cmath>
-
 #include <utility>
-
-namespace {
-
-// More pictures than this on their way at once are not expected.
-constexpr int CapturesInFlight = 16;
-
-} // namespace
 
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
@@ -45,13 +38,24 @@ SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     connect(orientation, &DeviceOrientation::headingChanged, this, &QQuickItem::update);
     connect(orientation, &DeviceOrientation::headingChanged, this, &SkyglassCamera::announceHeading);
     connect(orientation, &DeviceOrientation::tiltChanged, this, &SkyglassCamera::tiltChanged);
+    // Opening or closing the front camera turns the view around.
+    connect(this, &QNativeCamera::currentDeviceChanged, this, &SkyglassCamera::announceHeading);
+    connect(this, &QNativeCamera::frontCameraChanged, this, &SkyglassCamera::announceHeading);
     startPositionUpdates();
     connect(composites, &CompositeQueue::finished, this, &SkyglassCamera::reportComposite);
     // Queued: icons are read on a pool thread.
     connect(&IconCache::instance(), &IconCache::iconReady, this, &QQuickItem::update);
 }
 
-SkyglassCamera::~SkyglassCamera() = default;
+SkyglassCamera::~SkyglassCamera()
+{
+    // Pictures asked for and not arrived yet are still taken and saved.
+    if (!askedFor.isEmpty() && imageCapture) {
+        QCameraImageCapture *capture = imageCapture;
+        PendingCaptures::adopt(takeDevice(), capture, std::move(askedFor));
+    }
+    stopFrames();
+}
 
 void SkyglassCamera::startPositionUpdates()
 {
@@ -186,7 +190,14 @@ void SkyglassCamera::setFieldOfView(qreal degrees)
 
 float SkyglassCamera::heading() const
 {
-    return float(orientation->heading());
+    const qreal ahead = orientation->heading();
+    return float(isLookingBack() ? std::fmod(ahead + 180, 360) : ahead);
+}
+
+// The front camera looks the other way, while it is open.
+bool SkyglassCamera::isLookingBack() const
+{
+    return frontCamera() && !currentDevice().isEmpty();
 }
 
 qreal SkyglassCamera::smoothing() const
@@ -232,6 +243,7 @@ void SkyglassCamera::announceHeading()
     if (heading() == announcedHeading)
         return;
     announcedHeading = heading();
+    update();
     Q_EMIT headingChanged();
 }
 
@@ -287,14 +299,11 @@ SkyglassCamera::Tilt SkyglassCamera::tilt() const
     const Tilt back{orientation->pitch(), AccelerometerInfo::rollOnScreen(orientation->roll(), turned)};
     // The front camera looks the other way: down while the back one looks up,
     // and turned the other way in its own picture.
-    return frontCamera() ? Tilt{-back.pitch, -back.roll} : back;
+    return isLookingBack() ? Tilt{-back.pitch, -back.roll} : back;
 }
 
 PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
 {
-    // The front camera looks the other way.
-    const qreal ahead = orientation->heading();
-    const float heading = float(frontCamera() ? ahead + 180 : ahead);
     const QRectF picture = viewfinderRect();
     PinLayout::View view{size(), picture, fieldOfViewDegrees};
     // Fitted between black bars, the rows start at the picture's top.
@@ -303,7 +312,7 @@ PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
     view.followTilt = followingTilt;
     view.pitch = tilt.pitch;
     view.roll = tilt.roll;
-    return PinPainter(position.coordinate(), heading, distanceLimit, view, sightings.get(), labelFontValue);
+    return PinPainter(position.coordinate(), heading(), distanceLimit, view, sightings.get(), labelFontValue);
 }
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
@@ -320,32 +329,45 @@ void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
 void SkyglassCamera::captureImage()
 {
     qCDebug(lcOverlay) << "SkyglassCamera capture";
-    if (!imageCapture)
+    // A capture control that is not ready drops the request without a word.
+    if (!imageCapture || !imageCapture->isReadyForCapture()) {
+        failCapture(QStringLiteral("The camera is not ready to capture"));
         return;
+    }
+    connect(imageCapture, qOverload<int, QCameraImageCapture::Error, const QString &>(&QCameraImageCapture::error),
+            this, &SkyglassCamera::captureError, Qt::UniqueConnection);
     const int id = imageCapture->capture(QString());
-    askedTilts.insert(id, tilt());
-    // A capture that failed never arrives; ids count up, so its tilt goes once it is far behind.
-    askedTilts.remove(id - CapturesInFlight);
+    // Refused at once (its error, with id -1, came before the id was known).
+    if (id < 0) {
+        failCapture(imageCapture->errorString());
+        return;
+    }
+    const Tilt asked = tilt();
+    askedFor.insert(id, AskedPicture{pictures, pinPainter(asked).plan(model), viewfinderRect(), asked.pitch, asked.roll});
 }
 
 void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
 {
-    // Copied: the composite is made on another thread, and the frame's
-    // memory belongs to the capture control.
-    QByteArray jpeg;
-    QString failure;
-    if (frame.map(QAbstractVideoBuffer::ReadOnly)) {
-        jpeg = QByteArray(reinterpret_cast<const char *>(frame.bits()), frame.mappedBytes());
-        frame.unmap();
-    } else {
-        qCDebug(lcOverlay) << "Error during mapping";
-        failure = QStringLiteral("Could not read the captured picture");
-    }
     // The pins and the view as they stand now, when the picture arrives; the
-    // tilt as it was when the picture was asked for.
-    const Tilt asked = askedTilts.contains(id) ? askedTilts.take(id) : tilt();
-    composites->add(CompositeJob(std::move(jpeg), pinPainter(asked).plan(model), viewfinderRect(), pictures,
-                                 std::move(failure)));
+    // folder and the tilt as they were when the picture was asked for.
+    const Tilt now = tilt();
+    const AskedPicture asked = askedFor.contains(id) ? askedFor.take(id)
+                                                     : AskedPicture{pictures, {}, {}, now.pitch, now.roll};
+    composites->add(PendingCaptures::compositeOf(std::move(frame), pinPainter({asked.pitch, asked.roll}).plan(model),
+                                                 viewfinderRect(), asked.folder));
+}
+
+void SkyglassCamera::captureError(int id, QCameraImageCapture::Error, const QString &message)
+{
+    if (askedFor.remove(id) > 0)
+        failCapture(message);
+}
+
+// Reported as a composite is: from the event loop.
+void SkyglassCamera::failCapture(const QString &failure)
+{
+    qCDebug(lcOverlay) << "SkyglassCamera: no picture:" << failure;
+    QMetaObject::invokeMethod(this, [this, failure] { Q_EMIT captureFailed(failure); }, Qt::QueuedConnection);
 }
 
 // From the event loop, once the file is complete, in the order the pictures

@@ -6,6 +6,7 @@
 #include "qnativecamera.h"
 #include "skyglass_export.h"
 
+#include <QCameraImageCapture>
 #include <QFont>
 #include <QGeoCoordinate>
 #include <QGeoPositionInfo>
@@ -14,10 +15,11 @@
 
 #include <memory>
 
+struct AskedPicture;
 class CompositeQueue;
 class DeviceOrientation;
-class DrawnPins;
 class DevicePosition;
+class DrawnPins;
 class PinPainter;
 class SightingCache;
 class QQmlComponent;
@@ -60,8 +62,13 @@ class SkyglassCameraModel;
     frame yet) and saves it as one JPEG in picturesFolder, off the GUI thread.
     Once the file is complete it emits imageSaved() with the file name, or
     captureFailed() with the reason when no picture was saved, from the event
-    loop and in the order the pictures arrived. The destructor waits for the
-    pictures still pending: they are saved, not reported.
+    loop and in the order the pictures arrived; a capture asked for while no
+    camera is ready, or that the capture control reports failed, emits
+    captureFailed() as well, so each capture ends in exactly one of the two.
+    A picture goes to the picturesFolder set when it was asked for. The
+    destructor waits for the composites under way, and the camera lives on
+    (for five seconds at most) until the pictures asked for have arrived:
+    they are saved, not reported.
 */
 class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
 {
@@ -176,8 +183,11 @@ private:
         qreal roll = 0;
     };
     Tilt tilt() const;
+    bool isLookingBack() const;
     PinPainter pinPainter(const Tilt &tilt) const;
     void reportComposite(const QString &fileName, const QString &failure);
+    void failCapture(const QString &failure);
+    void captureError(int id, QCameraImageCapture::Error error, const QString &message);
 
     int distanceLimit = -1;
     int drawnPins = 0;
@@ -187,6 +197,9 @@ private:
     bool followingTilt = false;
     float announcedHeading = 0;
     QString pictures;
+    // The pictures asked for and not yet arrived, by capture id, with what
+    // was set when each was asked for.
+    QHash<int, AskedPicture> askedFor;
     QPointer<SkyglassCameraModel> model;
     DevicePosition *const devicePosition;
     CompositeQueue *const composites;
@@ -194,8 +207,6 @@ private:
     std::unique_ptr<SightingCache> sightings;
     std::unique_ptr<DrawnPins> drawn;
     QPointer<SkyglassCameraItem> pressedPin;
-    // By capture id: a composite shows the tilt of the moment it was asked for.
-    QHash<int, Tilt> askedTilts;
 };
 
 #endif

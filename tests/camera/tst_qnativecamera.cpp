@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVideoRendererControl>
 #include <QtTest>
 
 #include <atomic>
@@ -86,9 +87,31 @@ private Q_SLOTS:
     void record() { names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name()); }
 };
 
+// Runs a function for a signal connected by its QMetaMethod.
+class FunctionReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FunctionReceiver(std::function<void()> function) : function(std::move(function)) {}
+    QMetaMethod slot() const { return staticMetaObject.method(staticMetaObject.indexOfSlot("run()")); }
+
+private Q_SLOTS:
+    void run() { function(); }
+
+private:
+    std::function<void()> function;
+};
+
 QCamera *cameraOf(QNativeCamera &item)
 {
     return item.findChild<QCamera *>();
+}
+
+// The viewfinder surface the item gave its camera.
+QAbstractVideoSurface *surfaceOf(QCamera &camera)
+{
+    return camera.service()->requestControl<QVideoRendererControl *>()->surface();
 }
 
 const QStringList settingsSignals{
@@ -126,6 +149,13 @@ private Q_SLOTS:
     void stopWithinFirstSecondNeverStartsCamera();
     void stopAndDestructionReleaseEverything();
     void stopAndRestartFromTheCamerasOwnSignal();
+    void stopFromStartsOwnSignal_data();
+    void stopFromStartsOwnSignal();
+    void startFromTheReleasesSignal();
+    void destructionFromItsOwnSignal_data();
+    void destructionFromItsOwnSignal();
+    void destructionEmitsNothing();
+    void internalSlotsHiddenFromQml();
     void releaseClosesTheDevice_data();
     void releaseClosesTheDevice();
     void framesInFlightNeverReachTheItem_data();
@@ -358,7 +388,8 @@ void TestQNativeCamera::stopAndDestructionReleaseEverything()
     QSignalSpy deviceChanges(item.get(), &QNativeCamera::currentDeviceChanged);
     item.reset();
     QVERIFY(camera.isNull());
-    QCOMPARE(deviceChanges.count(), 1);
+    // Destruction announces nothing.
+    QCOMPARE(deviceChanges.count(), 0);
 }
 
 void TestQNativeCamera::stopAndRestartFromTheCamerasOwnSignal()
@@ -378,6 +409,132 @@ void TestQNativeCamera::stopAndRestartFromTheCamerasOwnSignal()
     QTRY_COMPARE_WITH_TIMEOUT(activations, 3, 3 * startTimeout);
     QCOMPARE(item.cameraState(), QNativeCamera::UnloadedState);
     QCOMPARE(item.currentDevice(), QString());
+}
+
+void TestQNativeCamera::stopFromStartsOwnSignal_data()
+{
+    QTest::addColumn<QByteArray>("signal");
+    QTest::newRow("currentDeviceChanged() with the new name") << QByteArray("currentDeviceChanged()");
+    QTest::newRow("frontCameraChanged()") << QByteArray("frontCameraChanged()");
+}
+
+void TestQNativeCamera::stopFromStartsOwnSignal()
+{
+    // A QML handler that leaves the page as soon as the camera is chosen.
+    QFETCH(QByteArray, signal);
+    CapturingCamera item;
+    QPointer<QCamera> opened;
+    bool stopped = false;
+    const auto stopOnce = [&] {
+        if (item.currentDevice().isEmpty() || stopped)
+            return;
+        stopped = true;
+        opened = cameraOf(item);
+        item.stop();
+    };
+    if (signal.startsWith("current"))
+        connect(&item, &QNativeCamera::currentDeviceChanged, this, stopOnce);
+    else
+        connect(&item, &QNativeCamera::frontCameraChanged, this, stopOnce);
+    item.start(devices.first());
+
+    // The start is abandoned: nothing opened, and the camera it made is gone.
+    QVERIFY(stopped);
+    QVERIFY(!cameraOf(item));
+    QCOMPARE(item.currentDevice(), QString());
+    QCOMPARE(item.cameraState(), QNativeCamera::UnloadedState);
+    QTRY_VERIFY(opened.isNull());
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 0);
+    QCOMPARE(item.frames.load(), 0);
+}
+
+void TestQNativeCamera::startFromTheReleasesSignal()
+{
+    // Switching devices while a handler of the release's state change opens
+    // the first one again: at most one camera is open, and stop() closes it.
+    CapturingCamera item;
+    startActive(item, devices.at(0));
+    bool restarted = false;
+    connect(&item, qOverload<>(&QNativeCamera::cameraStateChanged), this, [&] {
+        if (!restarted && item.cameraState() == QNativeCamera::UnloadedState) {
+            restarted = true;
+            item.start(devices.at(0));
+        }
+    });
+    item.start(devices.at(1));
+    QVERIFY(restarted);
+    QCOMPARE(item.currentDevice(), devices.at(0));
+    QTRY_COMPARE_WITH_TIMEOUT(item.cameraState(), QNativeCamera::ActiveState, startTimeout);
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 1);
+
+    item.stop();
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 0);
+    // No camera is left to present frames.
+    QTRY_VERIFY(item.findChildren<QCamera *>().isEmpty());
+}
+
+void TestQNativeCamera::destructionFromItsOwnSignal_data()
+{
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<bool>("withDevice"); // what currentDevice() reads when it comes
+    QTest::newRow("currentDeviceChanged() of the release") << QByteArray("currentDeviceChanged()") << false;
+    QTest::newRow("currentDeviceChanged() with the new name") << QByteArray("currentDeviceChanged()") << true;
+    QTest::newRow("frontCameraChanged()") << QByteArray("frontCameraChanged()") << true;
+    for (const QString &name : settingsSignals)
+        QTest::addRow("%s()", qPrintable(name)) << (name + QStringLiteral("()")).toLatin1() << true;
+    QTest::newRow("cameraStateChanged()") << QByteArray("cameraStateChanged()") << true;
+}
+
+void TestQNativeCamera::destructionFromItsOwnSignal()
+{
+    // A handler that closes the page holding the item: README says it may.
+    QFETCH(QByteArray, signal);
+    QFETCH(bool, withDevice);
+    QPointer<CapturingCamera> item = new CapturingCamera;
+    if (!withDevice)
+        startActive(*item, devices.first());
+    const QMetaObject &meta = QNativeCamera::staticMetaObject;
+    const QMetaMethod emitted = meta.method(meta.indexOfSignal(signal.constData()));
+    QVERIFY(emitted.isValid());
+    QPointer<QCamera> camera;
+    const auto destroyItem = [&] {
+        if (!item || item->currentDevice().isEmpty() == withDevice)
+            return;
+        if (signal == "cameraStateChanged()" && item->cameraState() != QNativeCamera::ActiveState)
+            return;
+        camera = cameraOf(*item);
+        delete item.data();
+    };
+    // Through the meta-object, as QML connects.
+    FunctionReceiver receiver(destroyItem);
+    QVERIFY(connect(item, emitted, &receiver, receiver.slot()));
+    item->start(devices.first());
+
+    QTRY_VERIFY_WITH_TIMEOUT(item.isNull(), startTimeout);
+    QTRY_VERIFY(camera.isNull());
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 0);
+}
+
+void TestQNativeCamera::destructionEmitsNothing()
+{
+    // Handlers would run on an object whose subclass is destroyed already.
+    auto item = std::make_unique<CapturingCamera>();
+    startActive(*item, devices.first());
+    SignalLog log(item.get());
+    item.reset();
+    QCOMPARE(log.names, QStringList());
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 0);
+}
+
+void TestQNativeCamera::internalSlotsHiddenFromQml()
+{
+    // QML calls through the meta-object; only the capture control reports saved files.
+    QNativeCamera item;
+    QSignalSpy saved(&item, &QNativeCamera::imageSaved);
+    QVERIFY(!QMetaObject::invokeMethod(&item, "handleImageSaved", Q_ARG(int, 7), Q_ARG(QString, "/etc/passwd")));
+    QVERIFY(!QMetaObject::invokeMethod(&item, "emitImageSavedSignal"));
+    QCoreApplication::processEvents();
+    QCOMPARE(saved.count(), 0);
 }
 
 void TestQNativeCamera::releaseWhenActive(std::unique_ptr<CapturingCamera> &item, Release release,
@@ -482,7 +639,7 @@ void TestQNativeCamera::framesFromAnotherThreadEndAtStop()
         if (released || item.cameraState() != QNativeCamera::ActiveState)
             return;
         released = true;
-        QAbstractVideoSurface *surface = cameraOf(item)->findChild<QAbstractVideoSurface *>();
+        QAbstractVideoSurface *surface = surfaceOf(*cameraOf(item));
         const QVideoFrame frame(SimulatedDevice::instance()->renderScene(QSize(64, 48)));
         std::thread backend([&] {
             while (presenting) {

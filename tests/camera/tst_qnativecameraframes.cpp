@@ -7,7 +7,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -91,6 +93,9 @@ private Q_SLOTS:
     void framesWithTheBytesOfRgb32Copied_data();
     void framesWithTheBytesOfRgb32Copied();
     void frameTooLargeToHoldDropped();
+    void unmappableFrameDropped_data();
+    void unmappableFrameDropped();
+    void framesFromAnotherThreadWhilePainting();
     void mappedBytesDifferFromImage_data();
     void mappedBytesDifferFromImage();
     void copiesRowsOfAnyStride_data();
@@ -207,6 +212,66 @@ void TestQNativeCameraFrames::frameTooLargeToHoldDropped()
     const QImage bluePicture = solid(QSize(8, 4), blue);
     QVERIFY(camera->updateFrame(frameOf(bluePicture)));
     QCOMPARE(mismatch(painted(*camera), bluePicture, 0, 0, 8), QString());
+}
+
+void TestQNativeCameraFrames::unmappableFrameDropped_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("of the picture's size") << QSize(8, 4);
+    QTest::newRow("of another size") << QSize(4, 2);
+}
+
+void TestQNativeCameraFrames::unmappableFrameDropped()
+{
+    QFETCH(QSize, size);
+    const QImage redPicture = solid(QSize(8, 4), red);
+    QVERIFY(camera->updateFrame(frameOf(redPicture)));
+    painted(*camera);
+
+    const QVideoFrame unmappable(new MemoryVideoBuffer(QByteArray(size.width() * size.height() * 4, 0), size.width() * 4,
+                                                       MemoryVideoBuffer::Unmappable),
+                                 size, QVideoFrame::Format_ARGB32);
+    QVERIFY(camera->updateFrame(unmappable));
+    QCOMPARE(mismatch(painted(*camera), redPicture, 0, 0, 8), QString());
+
+    // The gate stayed open: the next frame is taken in, with no paint between.
+    QVERIFY(camera->updateFrame(unmappable));
+    const QImage bluePicture = solid(QSize(8, 4), blue);
+    QVERIFY(camera->updateFrame(frameOf(bluePicture)));
+    QCOMPARE(mismatch(painted(*camera), bluePicture, 0, 0, 8), QString());
+}
+
+// A backend presenting on a thread of its own while the item paints, the
+// frames changing size each time: each paint shows one whole frame.
+void TestQNativeCameraFrames::framesFromAnotherThreadWhilePainting()
+{
+    camera->setSize(QSizeF(64, 48));
+    const QVideoFrame frames[] = {frameOf(solid(QSize(64, 48), red)), frameOf(solid(QSize(32, 24), blue))};
+    std::atomic<bool> presenting{true};
+    std::thread backend([&] {
+        for (int i = 0; presenting; ++i)
+            camera->updateFrame(frames[i % 2]);
+    });
+    // Until each size has been painted a hundred times.
+    int reds = 0;
+    int blues = 0;
+    QStringList broken;
+    const QDeadlineTimer deadline(10000);
+    while ((reds < 100 || blues < 100) && !deadline.hasExpired()) {
+        const QImage canvas = painted(*camera, white);
+        const QRgb centre = canvas.pixel(32, 24);
+        if (centre == red && canvas.pixel(0, 0) == red && canvas.pixel(63, 47) == red)
+            ++reds;
+        else if (centre == blue && canvas.pixel(16, 12) == blue && canvas.pixel(47, 35) == blue
+                 && canvas.pixel(15, 24) == black && canvas.pixel(48, 24) == black)
+            ++blues;
+        else if (centre != black) // black before the first frame
+            broken << QStringLiteral("centre %1").arg(centre, 8, 16);
+    }
+    presenting = false;
+    backend.join();
+    QCOMPARE(broken, QStringList());
+    QVERIFY2(reds >= 100 && blues >= 100, qPrintable(QStringLiteral("%1 red, %2 blue").arg(reds).arg(blues)));
 }
 
 void TestQNativeCameraFrames::mappedBytesDifferFromImage_data()

@@ -9,10 +9,12 @@
 #include <QSGRendererInterface>
 #include <QSet>
 #include <QThread>
+#include <QVideoFrame>
 #include <QtTest>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -69,6 +71,7 @@ class TestQNativeCameraWindow : public QObject
 
 private Q_SLOTS:
     void framesKeepFlowingAndArePainted();
+    void framesFromAnotherThreadArePainted();
     void fillModesInTheScene_data();
     void fillModesInTheScene();
     void scaledInTheSceneSmoothedBySmooth_data();
@@ -207,6 +210,37 @@ void TestQNativeCameraWindow::scaledInTheSceneSmoothedBySmooth()
             colours.insert(seen.pixel(x, y));
     }
     QCOMPARE(colours.size() > 2, smooth);
+}
+
+// A backend presenting on a thread of its own (not a QThread), the frames
+// changing size each time: each one asks for its paint through the item's
+// thread, and the window keeps painting them.
+void TestQNativeCameraWindow::framesFromAnotherThreadArePainted()
+{
+    QQuickWindow window;
+    window.resize(64, 48);
+    ThreadNotingCamera camera;
+    camera.setParentItem(window.contentItem());
+    camera.setSize(QSizeF(64, 48));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QImage pictures[] = {QImage(64, 48, QImage::Format_ARGB32), QImage(32, 24, QImage::Format_ARGB32)};
+    pictures[0].fill(Qt::red);
+    pictures[1].fill(Qt::blue);
+    const QVideoFrame frames[] = {QVideoFrame(pictures[0]), QVideoFrame(pictures[1])};
+    const int paintsBefore = camera.paints;
+    std::atomic<bool> presenting{true};
+    std::thread backend([&] {
+        for (int i = 0; presenting; ++i) {
+            camera.updateFrame(frames[i % 2]);
+            std::this_thread::yield();
+        }
+    });
+    const bool painted = QTest::qWaitFor([&] { return camera.paints >= paintsBefore + 100; }, 20000);
+    presenting = false;
+    backend.join();
+    QVERIFY2(painted, qPrintable(QStringLiteral("%1 paints").arg(camera.paints - paintsBefore)));
 }
 
 QTEST_MAIN(TestQNativeCameraWindow)

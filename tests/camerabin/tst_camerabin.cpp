@@ -55,6 +55,7 @@ int openFileCount()
 class CompositeCamera : public ProbedCamera
 {
 public:
+    ~CompositeCamera() override { stopFrames(); }
     using QNativeCamera::imageCapture;
 };
 
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void destructionInsideCameraSignal_data();
     void destructionInsideCameraSignal();
     void fiftyStartStopCycles();
+    void stopReturnsWithinASecond_data();
+    void stopReturnsWithinASecond();
 
 private:
     static bool startActive(QNativeCamera &item);
@@ -282,6 +285,47 @@ void TestCamerabin::fiftyStartStopCycles()
     }
     // Nothing piles up: no camera, pipeline or file descriptor per cycle.
     QCOMPARE(openFileCount(), filesAfterFirstCycle);
+}
+
+void TestCamerabin::stopReturnsWithinASecond_data()
+{
+    QTest::addColumn<QCamera::Status>("status");
+    // UnavailableStatus stands for the moment the first frame reaches the item.
+    QTest::addColumn<int>("stops");
+    QTest::newRow("before the camera starts") << QCamera::LoadedStatus << 5;
+    QTest::newRow("while the camera starts") << QCamera::StartingStatus << 5;
+    QTest::newRow("at the first frame") << QCamera::UnavailableStatus << 40;
+    QTest::newRow("once the camera is active") << QCamera::ActiveStatus << 5;
+}
+
+// camerabin's streaming thread waits for the thread that owns the surface to
+// take each frame; stop() must never wait on that.
+void TestCamerabin::stopReturnsWithinASecond()
+{
+    QFETCH(QCamera::Status, status);
+    QFETCH(int, stops);
+    CapturingCamera item;
+    item.setSize(itemSize);
+    for (int stop = 0; stop < stops; ++stop) {
+        item.start(device);
+        QCamera *camera = cameraOf(item);
+        // The first frame reaches the item before camerabin reports the camera active.
+        const auto due = [&] {
+            if (status == QCamera::UnavailableStatus)
+                return item.frames > 0;
+            return status == QCamera::LoadedStatus || camera->status() == status;
+        };
+        if (status == QCamera::StartingStatus)
+            camera->start();
+        QTRY_VERIFY_WITH_TIMEOUT(due(), startTimeout);
+        QPointer<QCamera> released = camera;
+        QElapsedTimer stopping;
+        stopping.start();
+        item.stop();
+        QVERIFY2(stopping.elapsed() < 1000, qPrintable(QStringLiteral("stop %1 took %2 ms").arg(stop).arg(stopping.elapsed())));
+        QTRY_VERIFY(released.isNull());
+        item.frames = 0;
+    }
 }
 
 QTEST_MAIN(TestCamerabin)

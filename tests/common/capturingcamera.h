@@ -14,6 +14,8 @@
 class CapturingCamera : public QNativeCamera
 {
 public:
+    ~CapturingCamera() override { stopFrames(); }
+
     using QNativeCamera::imageCapture;
 
     bool updateFrame(const QVideoFrame &frame) override

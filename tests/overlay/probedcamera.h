@@ -13,6 +13,8 @@
 class ProbedCamera : public SkyglassCamera
 {
 public:
+    ~ProbedCamera() override { stopFrames(); }
+
     qreal heading() const { return compass.azimuth; }
     QGeoPositionInfo observer() const { return position; }
 

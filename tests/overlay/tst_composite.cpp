@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -80,12 +81,17 @@ private Q_SLOTS:
     void stopWhenThePictureIsSaved();
     void burstFromImageSaved();
     void captureWithoutCamera();
+    void captureWithoutReadyCamera_data();
+    void captureWithoutReadyCamera();
+    void captureControlErrorReported();
+    void folderAsItWasWhenAskedFor();
     void failures_data();
     void failures();
     void picturesFolderIsWhereCompositesGo();
     void reportedOneEventLoopPassLater();
     void burstWithTheModelChanging();
     void destroyedWithPicturesPending();
+    void destroyedRightAfterAsking();
 
 private:
     // Opens the simulated back camera and takes one composite with it, once
@@ -305,6 +311,64 @@ void TestComposite::captureWithoutCamera()
     QVERIFY(!QFileInfo::exists(home->pictures()) || picturesIn(home->pictures()).isEmpty());
 }
 
+void TestComposite::captureWithoutReadyCamera_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("before start()") << "never started";
+    QTest::newRow("before the camera's own start") << "starting";
+    QTest::newRow("after stop()") << "stopped";
+}
+
+void TestComposite::captureWithoutReadyCamera()
+{
+    QFETCH(QString, when);
+    if (when != QLatin1String("never started"))
+        camera->start(camera->availableDevices().value(0));
+    if (when == QLatin1String("stopped")) {
+        QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
+        camera->stop();
+    }
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera: no picture: \"The camera is not ready to capture\"");
+    camera->captureImage();
+    QCOMPARE(failed.count(), 0); // from the event loop
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("The camera is not ready to capture"));
+    QCOMPARE(saved.count(), 0);
+}
+
+void TestComposite::captureControlErrorReported()
+{
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
+    QSignalSpy errors(camera.get(), &QNativeCamera::errorOccurred);
+    camera->start(camera->availableDevices().value(0));
+    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
+    SimulatedDevice::instance()->setCaptureFails(true);
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    camera->captureImage();
+    SimulatedDevice::instance()->setCaptureFails(false);
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("The simulated camera failed to capture"));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(saved.count(), 0);
+}
+
+void TestComposite::folderAsItWasWhenAskedFor()
+{
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
+    camera->start(camera->availableDevices().value(0));
+    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    camera->captureImage();
+    // Changed before the picture has arrived.
+    camera->setPicturesFolder(QDir(home->path()).filePath(QStringLiteral("later")));
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 10000);
+    QCOMPARE(QFileInfo(saved.at(0).at(0).toString()).absolutePath(), home->pictures());
+}
+
 void TestComposite::failures_data()
 {
     QTest::addColumn<QString>("fault");
@@ -455,6 +519,25 @@ void TestComposite::destroyedWithPicturesPending()
         QCOMPARE(QImage(QDir(home->pictures()).filePath(file)).size(), size);
     QCoreApplication::processEvents();
     QCOMPARE(saved.size(), reported);
+}
+
+void TestComposite::destroyedRightAfterAsking()
+{
+    // Five asked for, and the page closed at once: the camera lives on
+    // without the item until all five are saved, then closes.
+    camera->start(camera->availableDevices().value(0));
+    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
+    QPointer<QCamera> device = camera->findChild<QCamera *>();
+    for (int i = 0; i < 5; ++i) {
+        QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+        camera->captureImage();
+    }
+    camera.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(picturesIn(home->pictures()).size(), 5, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(device.isNull(), 10000);
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 0);
+    for (const QString &file : picturesIn(home->pictures()))
+        QCOMPARE(QImage(QDir(home->pictures()).filePath(file)).size(), QSize(1024, 768));
 }
 
 QTEST_MAIN(TestComposite)

@@ -906,36 +906,46 @@ void TestPinPass::frontCameraLooksBack_data()
 {
     QTest::addColumn<qreal>("fieldOfView");
     QTest::addColumn<bool>("front");
+    QTest::addColumn<bool>("open"); // or stopped again
     QTest::addColumn<qreal>("heading");
     QTest::addColumn<QGeoCoordinate>("where");
     QTest::addColumn<qreal>("offset"); // degrees right of where the camera looks; NaN: not drawn
 
     const qreal hidden = qQNaN();
-    QTest::newRow("fixed layout, back camera sees west") << 0.0 << false << 270.0 << West << 0.0;
-    QTest::newRow("fixed layout, back camera, east is behind") << 0.0 << false << 270.0 << East << hidden;
-    QTest::newRow("fixed layout, front camera sees east") << 0.0 << true << 270.0 << East << 0.0;
-    QTest::newRow("fixed layout, front camera, left of east") << 0.0 << true << 280.0 << East << -10.0;
-    QTest::newRow("fixed layout, front camera, west is behind") << 0.0 << true << 270.0 << West << hidden;
-    QTest::newRow("field of view, back camera sees west") << 60.0 << false << 270.0 << West << 0.0;
-    QTest::newRow("field of view, front camera, left of east") << 60.0 << true << 280.0 << East << -10.0;
-    QTest::newRow("field of view, front camera, west is behind") << 60.0 << true << 270.0 << West << hidden;
+    QTest::newRow("fixed layout, back camera sees west") << 0.0 << false << true << 270.0 << West << 0.0;
+    QTest::newRow("fixed layout, back camera, east is behind") << 0.0 << false << true << 270.0 << East << hidden;
+    QTest::newRow("fixed layout, front camera sees east") << 0.0 << true << true << 270.0 << East << 0.0;
+    QTest::newRow("fixed layout, front camera, left of east") << 0.0 << true << true << 280.0 << East << -10.0;
+    QTest::newRow("fixed layout, front camera, west is behind") << 0.0 << true << true << 270.0 << West << hidden;
+    QTest::newRow("field of view, back camera sees west") << 60.0 << false << true << 270.0 << West << 0.0;
+    QTest::newRow("field of view, front camera, left of east") << 60.0 << true << true << 280.0 << East << -10.0;
+    QTest::newRow("field of view, front camera, west is behind") << 60.0 << true << true << 270.0 << West << hidden;
+    QTest::newRow("front camera stopped: west again") << 0.0 << true << false << 270.0 << West << 0.0;
+    QTest::newRow("front camera stopped: east behind again") << 0.0 << true << false << 270.0 << East << hidden;
 }
 
 void TestPinPass::frontCameraLooksBack()
 {
     QFETCH(qreal, fieldOfView);
     QFETCH(bool, front);
+    QFETCH(bool, open);
     QFETCH(qreal, heading);
     QFETCH(QGeoCoordinate, where);
     QFETCH(qreal, offset);
 
-    // frontCamera stays as start() set it after stop(), which clears the picture.
-    camera->start(camera->availableDevices().value(front ? 1 : 0));
-    camera->stop();
-    QCOMPARE(camera->frontCamera(), front);
     model->appendRow(pinAt(where, QStringLiteral("blue")));
     camera->setFieldOfView(fieldOfView);
     turnTo(heading);
+    QSignalSpy headingChanges(camera.get(), &SkyglassCamera::headingChanged);
+    // Painted before the camera's own start, a second later: no frame yet.
+    camera->start(camera->availableDevices().value(front ? 1 : 0));
+    if (!open)
+        camera->stop();
+    QCOMPARE(camera->frontCamera(), front);
+    // The heading reads as the pins are drawn from it, and says when that changes.
+    const bool lookingBack = front && open;
+    QCOMPARE(camera->SkyglassCamera::heading(), float(lookingBack ? std::fmod(heading + 180, 360) : heading));
+    QCOMPARE(headingChanges.count(), front ? (open ? 1 : 2) : 0);
     const QImage image = camera->painted();
     if (qIsNaN(offset)) {
         QVERIFY(isBlack(image));

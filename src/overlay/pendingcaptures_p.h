@@ -1,0 +1,61 @@
+#ifndef PENDINGCAPTURES_P_H
+#define PENDINGCAPTURES_P_H
+
+#include "compositejob_p.h"
+#include "compositequeue_p.h"
+
+#include <QCameraImageCapture>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVideoFrame>
+
+class CameraDevice;
+
+// What was set when a picture was asked for.
+struct AskedPicture {
+    QString folder;
+    PinPainter::Pass pins;
+    QRectF viewfinder;
+    // Degrees, as the pins followed them.
+    qreal pitch = 0;
+    qreal roll = 0;
+};
+
+/*
+ * The pictures an overlay item asked for and had not received when it was
+ * destroyed. The item's camera lives on here, cut off from the item, until
+ * each of them has arrived and been saved whole, or has failed, or five
+ * seconds have passed; then the camera closes and this object goes. Nothing
+ * is reported: there is no one left to tell.
+ */
+class PendingCaptures : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Takes over `device` (with its capture control `capture`) for `asked`, by capture id.
+    static void adopt(CameraDevice *device, QCameraImageCapture *capture, QHash<int, AskedPicture> asked);
+
+    // The composite of a captured frame: its JPEG bytes are copied, as the
+    // frame's memory belongs to the capture control.
+    static CompositeJob compositeOf(QVideoFrame frame, PinPainter::Pass pins, const QRectF &viewfinder,
+                                    const QString &folder);
+
+private:
+    PendingCaptures(CameraDevice *device, QCameraImageCapture *capture, QHash<int, AskedPicture> asked);
+    ~PendingCaptures() override;
+
+    void arrived(int id, const QVideoFrame &frame);
+    void failed(int id);
+    void finishWhenDone();
+
+    CameraDevice *device;
+    QHash<int, AskedPicture> asked;
+    QTimer deadline;
+    // Destroyed first: waits until the last composite is written.
+    CompositeQueue composites;
+};
+
+#endif
