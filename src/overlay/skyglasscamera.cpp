@@ -326,13 +326,13 @@ void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
     Q_EMIT coordinateChanged();
 }
 
-void SkyglassCamera::captureImage()
+int SkyglassCamera::captureImage()
 {
     qCDebug(lcOverlay) << "SkyglassCamera capture";
     // A capture control that is not ready drops the request without a word.
-    if (!imageCapture || !imageCapture->isReadyForCapture()) {
+    if (!isReadyForCapture()) {
         failCapture(QStringLiteral("The camera is not ready to capture"));
-        return;
+        return -1;
     }
     connect(imageCapture, qOverload<int, QCameraImageCapture::Error, const QString &>(&QCameraImageCapture::error),
             this, &SkyglassCamera::captureError, Qt::UniqueConnection);
@@ -340,10 +340,12 @@ void SkyglassCamera::captureImage()
     // Refused at once (its error, with id -1, came before the id was known).
     if (id < 0) {
         failCapture(imageCapture->errorString());
-        return;
+        return -1;
     }
     const Tilt asked = tilt();
-    askedFor.insert(id, AskedPicture{pictures, pinPainter(asked).plan(model), viewfinderRect(), asked.pitch, asked.roll});
+    askedFor.insert(id,
+                    AskedPicture{pictures, pinPainter(asked).plan(model), viewfinderRect(), asked.pitch, asked.roll});
+    return id;
 }
 
 void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
@@ -367,7 +369,7 @@ void SkyglassCamera::captureError(int id, QCameraImageCapture::Error, const QStr
 void SkyglassCamera::failCapture(const QString &failure)
 {
     qCDebug(lcOverlay) << "SkyglassCamera: no picture:" << failure;
-    QMetaObject::invokeMethod(this, [this, failure] { Q_EMIT captureFailed(failure); }, Qt::QueuedConnection);
+    reportCaptureFailed(failure);
 }
 
 // From the event loop, once the file is complete, in the order the pictures

@@ -138,7 +138,7 @@ public:
     void drawPins(QPainter *painter);
 
 public Q_SLOTS:
-    void captureImage() override;
+    int captureImage() override;
     void imageAvailable(int id, QVideoFrame frame) override;
 
 Q_SIGNALS:
@@ -154,8 +154,6 @@ Q_SIGNALS:
     void followTiltChanged();
     void coordinateChanged();
     void picturesFolderChanged();
-    //! No composite was saved for a capture; `message` tells why.
-    void captureFailed(const QString &message);
     //! Never emitted: the item has no delegate. Kept for documents that handle it.
     void delegateChanged(QQmlComponent *delegate);
 
