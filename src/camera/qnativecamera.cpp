@@ -9,11 +9,11 @@
 #include <QCameraInfo>
 #include <QDateTime>
 #include <QPainter>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
 #include <QSGRendererInterface>
 #include <QSGTextureMaterial>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 

@@ -18,7 +18,7 @@ struct AskedPicture {
     QString folder;
     PinPainter::Pass pins;
     QRectF viewfinder;
-    // Degrees, as the pins followed them.
+    // Degrees, as the pins follow them.
     qreal pitch = 0;
     qreal roll = 0;
 };

@@ -351,12 +351,12 @@ int SkyglassCamera::captureImage()
 void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
 {
     // The pins and the view as they stand now, when the picture arrives; the
-    // folder and the tilt as they were when the picture was asked for.
+    // folder and the tilt as they were when it was asked for.
     const Tilt now = tilt();
-    const AskedPicture asked = askedFor.contains(id) ? askedFor.take(id)
-                                                     : AskedPicture{pictures, {}, {}, now.pitch, now.roll};
-    composites->add(PendingCaptures::compositeOf(std::move(frame), pinPainter({asked.pitch, asked.roll}).plan(model),
-                                                 viewfinderRect(), asked.folder));
+    const AskedPicture asked =
+        askedFor.contains(id) ? askedFor.take(id) : AskedPicture{pictures, {}, {}, now.pitch, now.roll};
+    const PinPainter::Pass pins = pinPainter(Tilt{asked.pitch, asked.roll}).plan(model);
+    composites->add(PendingCaptures::compositeOf(std::move(frame), pins, viewfinderRect(), asked.folder));
 }
 
 void SkyglassCamera::captureError(int id, QCameraImageCapture::Error, const QString &message)

@@ -173,6 +173,7 @@ protected:
 private:
     void startPositionUpdates();
     void announceHeading();
+    bool isLookingBack() const;
     void tiltChanged();
     void followModel();
     // Degrees, as the pins follow them.
@@ -181,7 +182,6 @@ private:
         qreal roll = 0;
     };
     Tilt tilt() const;
-    bool isLookingBack() const;
     PinPainter pinPainter(const Tilt &tilt) const;
     void reportComposite(const QString &fileName, const QString &failure);
     void failCapture(const QString &failure);
