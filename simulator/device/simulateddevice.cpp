@@ -1,33 +1,13 @@
 #include "simulateddevice.h"
 
 #include "panoramarenderer.h"
+#include "sceneview.h"
 #include "simulatedenvironment.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QtMath>
-
-namespace {
-
-// The one clock the sweep runs on; monotonic, so a changed system time does not jump it.
-qint64 nowMs()
-{
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
-}
-
-qreal normalisedDegrees(qreal degrees)
-{
-    const qreal d = std::fmod(degrees, 360.0);
-    return d < 0 ? d + 360 : d;
-}
-
-} // namespace
 
 SimulatedDevice *SimulatedDevice::instance()
 {
@@ -45,6 +25,7 @@ SimulatedDevice::SimulatedDevice(QObject *parent)
     : QObject(parent)
     , m_renderer(std::make_unique<PanoramaRenderer>())
 {
+    SceneView::shared().restoreEnvironment();
 }
 
 SimulatedDevice::~SimulatedDevice() = default;
@@ -52,6 +33,7 @@ SimulatedDevice::~SimulatedDevice() = default;
 void SimulatedDevice::reset()
 {
     m_settings = Settings();
+    SceneView::shared().reset();
     Q_EMIT headingChanged();
     Q_EMIT gravityChanged();
     Q_EMIT positionChanged();
@@ -102,32 +84,26 @@ bool SimulatedDevice::isHeadingNoise(qreal degrees)
 
 qreal SimulatedDevice::heading() const
 {
-    const qreal elapsedSeconds = (nowMs() - m_settings.sweepStartMs) / 1000.0;
-    return normalisedDegrees(m_settings.heading + m_settings.sweep * elapsedSeconds);
+    return SceneView::shared().heading();
 }
 
 bool SimulatedDevice::setHeading(qreal degrees)
 {
-    if (!isHeading(degrees))
+    if (!SceneView::shared().setHeading(degrees))
         return false;
-    m_settings.heading = normalisedDegrees(degrees);
-    m_settings.sweepStartMs = nowMs();
     Q_EMIT headingChanged();
     return true;
 }
 
 qreal SimulatedDevice::headingSweep() const
 {
-    return m_settings.sweep;
+    return SceneView::shared().sweep();
 }
 
 bool SimulatedDevice::setHeadingSweep(qreal degreesPerSecond)
 {
-    if (!isHeadingSweep(degreesPerSecond))
+    if (!SceneView::shared().setSweep(degreesPerSecond))
         return false;
-    m_settings.heading = heading();
-    m_settings.sweepStartMs = nowMs();
-    m_settings.sweep = degreesPerSecond;
     Q_EMIT headingChanged();
     return true;
 }
@@ -155,55 +131,43 @@ qreal SimulatedDevice::noisyHeading()
     if (m_settings.headingNoise == 0)
         return heading();
     std::normal_distribution<qreal> noise(0, m_settings.headingNoise);
-    return normalisedDegrees(heading() + noise(m_random));
+    return SceneView::normalisedDegrees(heading() + noise(m_random));
 }
 
 QVector3D SimulatedDevice::gravity() const
 {
-    return m_settings.gravity;
+    return SceneView::shared().gravity();
 }
 
 qreal SimulatedDevice::pitch() const
 {
-    const QVector3D g = m_settings.gravity;
-    return qRadiansToDegrees(std::atan2(-qreal(g.z()), std::hypot(qreal(g.x()), qreal(g.y()))));
+    return SceneView::shared().pitch();
 }
 
 qreal SimulatedDevice::roll() const
 {
-    const QVector3D g = m_settings.gravity;
-    return qRadiansToDegrees(std::atan2(-qreal(g.x()), qreal(g.y())));
-}
-
-// The reading of a device held still: 1 g pointing away from the ground.
-void SimulatedDevice::holdAt(qreal pitchDegrees, qreal rollDegrees)
-{
-    constexpr qreal G = 9.80665;
-    const qreal p = qDegreesToRadians(pitchDegrees);
-    const qreal r = qDegreesToRadians(rollDegrees);
-    setGravity(QVector3D(float(-G * std::sin(r) * std::cos(p)), float(G * std::cos(r) * std::cos(p)),
-                         float(-G * std::sin(p))));
+    return SceneView::shared().roll();
 }
 
 bool SimulatedDevice::setPitch(qreal degrees)
 {
-    if (!isPitch(degrees))
+    if (!SceneView::shared().setPitch(degrees))
         return false;
-    holdAt(degrees, roll());
+    Q_EMIT gravityChanged();
     return true;
 }
 
 bool SimulatedDevice::setRoll(qreal degrees)
 {
-    if (!isRoll(degrees))
+    if (!SceneView::shared().setRoll(degrees))
         return false;
-    holdAt(pitch(), degrees);
+    Q_EMIT gravityChanged();
     return true;
 }
 
 void SimulatedDevice::setGravity(const QVector3D &metresPerSecond2)
 {
-    m_settings.gravity = metresPerSecond2;
+    SceneView::shared().setGravity(metresPerSecond2);
     Q_EMIT gravityChanged();
 }
 
@@ -291,15 +255,12 @@ bool SimulatedDevice::setFrameSize(const QSize &size)
 
 qreal SimulatedDevice::fieldOfView() const
 {
-    return m_settings.fieldOfView;
+    return SceneView::shared().fieldOfView();
 }
 
 bool SimulatedDevice::setFieldOfView(qreal degrees)
 {
-    if (!isFieldOfView(degrees))
-        return false;
-    m_settings.fieldOfView = degrees;
-    return true;
+    return SceneView::shared().setFieldOfView(degrees);
 }
 
 QImage SimulatedDevice::renderScene(const QSize &size) const
@@ -311,11 +272,7 @@ QImage SimulatedDevice::renderScene(const QSize &size) const
 
 void SimulatedDevice::renderSceneInto(QImage *image, qreal azimuthOffset) const
 {
-    // A camera looking behind the device (the front one) sees the tilt the other way round.
-    const qreal facing = std::cos(qDegreesToRadians(azimuthOffset));
-    m_renderer->render({normalisedDegrees(heading() + azimuthOffset), m_settings.fieldOfView, facing * pitch(),
-                        facing * roll()},
-                       image);
+    SceneView::shared().render(*m_renderer, azimuthOffset, image);
 }
 
 bool SimulatedDevice::cameraStartFails() const

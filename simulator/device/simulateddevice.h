@@ -22,7 +22,10 @@ class PanoramaRenderer;
 
     One instance per process, shared by the simulator's camera, sensors and
     positioning plugins and by any code of the process that links this library
-    (the viewer, the tests). Everything lives on the GUI thread.
+    (the viewer, the tests). Everything lives on the GUI thread, except what
+    the picture depends on (heading, sweep, field of view, gravity), which
+    SceneView holds for any thread, so that a GStreamer streaming thread
+    draws the same scene.
 
     On first use the instance reads its settings from the environment
     (SimulatedEnvironment lists the variables), so a host application can be
@@ -189,14 +192,9 @@ Q_SIGNALS:
 
 private:
     explicit SimulatedDevice(QObject *parent = nullptr);
-    void holdAt(qreal pitchDegrees, qreal rollDegrees);
 
-    // Everything reset() restores, with its default.
+    // Everything else reset() restores, with its default; SceneView holds what the picture depends on.
     struct Settings {
-        qreal heading = 0;
-        qreal sweep = 0;
-        qint64 sweepStartMs = 0;
-        QVector3D gravity { 0, 9.80665f, 0 };
         qreal headingNoise = 0;
         PositionMode positionMode = FixedPosition;
         QGeoCoordinate coordinate { 48.8584, 2.2945 };
@@ -205,7 +203,6 @@ private:
         bool positionSilent = false;
         int frameRate = 30;
         QSize frameSize { 640, 480 };
-        qreal fieldOfView = 0;
         bool cameraStartFails = false;
         bool captureFails = false;
         int autoLockDelay = 200;

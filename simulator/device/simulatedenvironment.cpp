@@ -1,5 +1,6 @@
 #include "simulatedenvironment.h"
 
+#include "sceneview.h"
 #include "simulateddevice.h"
 
 #include <QDebug>
@@ -64,14 +65,27 @@ void readVariable(const char *name, Apply apply)
 
 } // namespace
 
+void SimulatedEnvironment::applyScene(SceneView *view)
+{
+    readVariable("SKYGLASS_SIM_HEADING", [view](const QString &value) {
+        return view->setHeading(parseNumber(value));
+    });
+    readVariable("SKYGLASS_SIM_SWEEP", [view](const QString &value) {
+        return view->setSweep(parseNumber(value));
+    });
+    readVariable("SKYGLASS_SIM_PITCH", [view](const QString &value) {
+        return view->setPitch(parseNumber(value));
+    });
+    readVariable("SKYGLASS_SIM_ROLL", [view](const QString &value) {
+        return view->setRoll(parseNumber(value));
+    });
+    readVariable("SKYGLASS_SIM_FOV", [view](const QString &value) {
+        return view->setFieldOfView(parseNumber(value));
+    });
+}
+
 void SimulatedEnvironment::apply(SimulatedDevice *device)
 {
-    readVariable("SKYGLASS_SIM_HEADING", [device](const QString &value) {
-        return device->setHeading(parseNumber(value));
-    });
-    readVariable("SKYGLASS_SIM_SWEEP", [device](const QString &value) {
-        return device->setHeadingSweep(parseNumber(value));
-    });
     readVariable("SKYGLASS_SIM_HEADING_NOISE", [device](const QString &value) {
         return device->setHeadingNoise(parseNumber(value));
     });
@@ -81,12 +95,6 @@ void SimulatedEnvironment::apply(SimulatedDevice *device)
         if (ok)
             device->setSeed(seed);
         return ok;
-    });
-    readVariable("SKYGLASS_SIM_PITCH", [device](const QString &value) {
-        return device->setPitch(parseNumber(value));
-    });
-    readVariable("SKYGLASS_SIM_ROLL", [device](const QString &value) {
-        return device->setRoll(parseNumber(value));
     });
     readVariable("SKYGLASS_SIM_POSITION", [device](const QString &value) {
         const QGeoCoordinate c = parseCoordinate(value);
@@ -102,9 +110,6 @@ void SimulatedEnvironment::apply(SimulatedDevice *device)
         bool ok = false;
         const int fps = value.toInt(&ok);
         return ok && device->setFrameRate(fps);
-    });
-    readVariable("SKYGLASS_SIM_FOV", [device](const QString &value) {
-        return device->setFieldOfView(parseNumber(value));
     });
     readVariable("SKYGLASS_SIM_FRAME_SIZE", [device](const QString &value) {
         return device->setFrameSize(parseSize(value));

@@ -1,12 +1,16 @@
 #ifndef SIMULATEDENVIRONMENT_H
 #define SIMULATEDENVIRONMENT_H
 
+class SceneView;
 class SimulatedDevice;
 
 /*!
     The simulated device's settings from the environment, read once when the
     device is first used. A value that is malformed, or that the device's
     setter refuses, is ignored with a warning and the default kept.
+    SceneView reads those the picture depends on (heading, sweep, pitch,
+    roll, field of view) when it is first used, also in a program without a
+    SimulatedDevice; the device reads the others.
 
     - SKYGLASS_SIM_HEADING     compass heading in degrees (default 0, north)
     - SKYGLASS_SIM_SWEEP       heading sweep in degrees per second, at most
@@ -32,6 +36,9 @@ class SimulatedDevice;
 */
 namespace SimulatedEnvironment {
 
+//! The heading, sweep, pitch, roll and field of view.
+void applyScene(SceneView *view);
+//! Everything else.
 void apply(SimulatedDevice *device);
 
 } // namespace SimulatedEnvironment

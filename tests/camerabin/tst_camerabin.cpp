@@ -16,16 +16,18 @@
 #include <memory>
 
 // The camera items on Qt's GStreamer backend, through a camera node that
-// with-test-camera.sh makes for this process alone; videotestsrc draws the
-// frames (SMPTE colour bars with a patch of noise, as fast as it can).
+// with-test-camera.sh makes for this process alone; the simulated camera's
+// GStreamer element, skyglasssrc, draws the frames: the simulator's scene.
 namespace {
 
 const int startTimeout = 10000;
 const QString device = QStringLiteral("/dev/video0");
 // Larger than any frame here, so that the whole frame is painted.
 const QSizeF itemSize(1280, 960);
-// A colour the test pattern lacks, for the pin's box.
+// A colour the scene lacks, for the pin's box.
 const QColor pinColour(255, 140, 0);
+// The near hills, in every direction of the scene.
+const QColor nearHills(58, 92, 70);
 
 QCamera *cameraOf(QNativeCamera &item)
 {
@@ -145,7 +147,7 @@ void TestCamerabin::livePicture()
     QVERIFY(startActive(item));
     QTRY_VERIFY_WITH_TIMEOUT(!isBlack(painted(item)), startTimeout);
 
-    // Each paint lets the next frame in, and the pattern's noise moves.
+    // Each paint lets the next frame in, and the scene turns with the heading's sweep.
     const QImage first = painted(item);
     QTRY_VERIFY(painted(item) != first);
 }
@@ -182,7 +184,7 @@ void TestCamerabin::compositeIsSaved()
     QCOMPARE(QFileInfo(fileName).absolutePath(), home->pictures());
     const QImage picture(fileName);
     QCOMPARE(picture.size(), item.resolution());
-    QVERIFY(holdsColour(picture, Qt::yellow));
+    QVERIFY(holdsColour(picture, nearHills));
     QVERIFY(holdsColour(picture, pinColour));
     QCOMPARE(QDir(home->pictures()).entryList(QDir::Files), QStringList{QFileInfo(fileName).fileName()});
 }

@@ -2,7 +2,7 @@
 // GStreamer backend makes while it lists cameras, for the FIFO that stands in
 // for /dev/video0, so that the node is listed as one camera with one input.
 // Every other call goes to the C library unchanged. The frames themselves come
-// from GStreamer's videotestsrc, which never touches the node.
+// from the simulated camera's GStreamer element, which never touches the node.
 
 #include <linux/version.h>
 #include <linux/videodev2.h>
