@@ -112,6 +112,8 @@ void CameraDevice::connectToItem()
     relay(m_capture, &QCameraImageCapture::imageCaptured,
           [](Item *item, int id, const QImage &preview) { item->imageCaptured(id, preview); });
     relay(m_capture, &QCameraImageCapture::imageExposed, [](Item *item, int id) { item->imageExposed(id); });
+    relay(m_capture, &QCameraImageCapture::readyForCaptureChanged,
+          [](Item *item, bool) { item->announceReadyForCapture(); });
 
     const QCameraExposure *exposure = m_camera->exposure();
     relay(m_camera, &QCamera::locked, [](Item *item) { Q_EMIT item->locked(); });

@@ -192,6 +192,8 @@ void CameraDevice::connectToItem()
     relay(m_capture, &QImageCapture::imageCaptured,
           [](Item *item, int id, const QImage &preview) { item->imageCaptured(id, preview); });
     relay(m_capture, &QImageCapture::imageExposed, [](Item *item, int id) { item->imageExposed(id); });
+    relay(m_capture, &QImageCapture::readyForCaptureChanged,
+          [](Item *item, bool) { item->announceReadyForCapture(); });
     relay(m_capture, &QImageCapture::imageSaved,
           [](Item *item, int id, const QString &fileName) { item->handleImageSaved(id, fileName); });
 

@@ -147,6 +147,9 @@ void QNativeCamera::start(const QString &name)
     }
     device = new CameraDevice(name, captureResolution, this);
     imageCapture = device->imageCapture();
+    announceReadyForCapture();
+    if (abandoned())
+        return;
 
     currentDeviceName = name;
     Q_EMIT currentDeviceChanged();
@@ -214,6 +217,9 @@ void QNativeCamera::closeAndAnnounce()
     update(); // black again
     const QPointer<QNativeCamera> self(this);
     const int request = lifecycleRequests;
+    announceReadyForCapture();
+    if (!self)
+        return;
     // The released camera no longer reaches this item, so its own change to
     // UnloadedState, if it made one, was not relayed.
     if (wasLoaded)
@@ -406,16 +412,43 @@ bool QNativeCamera::drawnTexelForPixel(const QSize &texture) const
     return toWindow.type() <= QTransform::TxTranslate && wholePixels(toWindow.dx()) && wholePixels(toWindow.dy());
 }
 
-void QNativeCamera::captureImage()
+int QNativeCamera::captureImage()
 {
     qCDebug(lcCamera) << "QNativeCamera capture";
-    if (device)
-        device->capture(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss.jpg")));
+    // A capture control that is not ready drops the request without a word.
+    if (!isReadyForCapture()) {
+        const QString reason = QStringLiteral("The camera is not ready to capture");
+        qCDebug(lcCamera) << "QNativeCamera: no picture:" << reason;
+        reportCaptureFailed(reason);
+        return -1;
+    }
+    const int id = device->capture(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss.jpg")));
+    if (id < 0)
+        reportCaptureFailed(imageCapture->errorString());
+    return id;
 }
 
 int QNativeCamera::capturePicture()
 {
     return device ? device->capture(QString()) : -1;
+}
+
+bool QNativeCamera::isReadyForCapture() const
+{
+    return imageCapture && imageCapture->isReadyForCapture();
+}
+
+void QNativeCamera::announceReadyForCapture()
+{
+    if (isReadyForCapture() == announcedReady)
+        return;
+    announcedReady = !announcedReady;
+    Q_EMIT readyForCaptureChanged();
+}
+
+void QNativeCamera::reportCaptureFailed(const QString &failure)
+{
+    QMetaObject::invokeMethod(this, [this, failure] { Q_EMIT captureFailed(failure); }, Qt::QueuedConnection);
 }
 
 void QNativeCamera::imageAvailable(int id, QVideoFrame)

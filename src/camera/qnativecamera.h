@@ -65,6 +65,8 @@ class SKYGLASS_EXPORT QNativeCamera : public QQuickPaintedItem, public FrameObse
                    NOTIFY exposureCompensationChanged)
     //! How the picture fills the item; Unscaled by default.
     Q_PROPERTY(FillMode fillMode READ fillMode WRITE setFillMode NOTIFY fillModeChanged)
+    //! Whether captureImage() would be taken now: a camera is open and its capture control is ready.
+    Q_PROPERTY(bool readyForCapture READ isReadyForCapture NOTIFY readyForCaptureChanged)
 
 public:
     //! Same values as Qt 5's QCamera::State. On Qt 6 an open camera is active or unloaded.
@@ -89,6 +91,7 @@ public:
     void setExposureCompensation(qreal value);
     FillMode fillMode() const;
     void setFillMode(FillMode mode);
+    bool isReadyForCapture() const;
 
     /*!
         Where the viewfinder picture is painted, in item pixels, under the
@@ -128,6 +131,9 @@ Q_SIGNALS:
     void availableDevicesChanged();
     //! start() with a name not in availableDevices, or an error of the camera or its capture control.
     void errorOccurred(const QString &message);
+    void readyForCaptureChanged();
+    //! A capture that was refused, or (on the overlay item) no composite saved; `message` tells why.
+    void captureFailed(const QString &message);
 
 public:
     /*!
@@ -163,9 +169,11 @@ public Q_SLOTS:
         Asks the capture control for one picture, into a buffer: it arrives
         through imageAvailable(), and this item saves nothing. The name passed,
         the local time as "yyyy-MM-dd-hh-mm-ss.jpg", serves a backend that
-        writes a file of its own as well, reported by imageSaved().
+        writes a file of its own as well, reported by imageSaved(). Returns
+        the request's id, or -1 when it is refused (not readyForCapture, or
+        the control refuses it at once), with captureFailed().
     */
-    virtual void captureImage();
+    virtual int captureImage();
     //! The captured picture, as the capture control delivers it to a buffer.
     virtual void imageAvailable(int id, QVideoFrame frame);
     virtual void imageCaptured(int id, const QImage &preview);
@@ -195,6 +203,9 @@ protected:
     */
     int capturePicture();
 
+    //! Emits captureFailed() from the event loop, as a capture's outcome is reported.
+    void reportCaptureFailed(const QString &failure);
+
     //! The capture control's class: QCameraImageCapture on Qt 5, QImageCapture on Qt 6.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     using ImageCapture = QImageCapture;
@@ -207,6 +218,8 @@ private:
     friend class CameraDevice;
     //! Lists the devices again, announcing availableDevices when they differ from the list last read.
     QStringList recheckDevices();
+    //! Announces readyForCapture when it differs from what was last announced.
+    void announceReadyForCapture();
     void releaseDevice();
     void closeAndAnnounce();
     bool takeFrame(const VideoFrameCopy::Pixels &pixels);
@@ -224,6 +237,7 @@ private:
     int lifecycleRequests = 0;
     QString currentDeviceName;
     bool isFrontCamera = false;
+    bool announcedReady = false;
     // Guards the picture and the frame gate, which the presenting thread
     // writes and paint() reads on the render or GUI thread. Recursive, as
     // paint() may ask for viewfinderRect(); standard, as ThreadSanitizer sees it.

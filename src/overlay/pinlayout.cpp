@@ -13,10 +13,10 @@ constexpr float HalfWindow = 80;
 constexpr int FirstRowLine = 77;
 constexpr int RowSpacing = 20;
 
-// A box reaches from 2 pixels above its row line to 48 below, 100 either
-// side of its centre.
-constexpr int BoxWidth = 200;
-constexpr int BoxBelowRowLine = 48;
+// A box starts 2 pixels above its row line; the smallest reaches 48 below
+// it, 100 either side of its centre.
+constexpr int BoxAboveRowLine = 2;
+constexpr int BoxBelowRowLine = PinLayout::SmallestBox.height() - BoxAboveRowLine;
 constexpr int StackedRowSpacing = 52;
 
 } // namespace
@@ -51,9 +51,33 @@ QVector<PinLayout::Place> PinLayout::placeFixed(const QVector<Sighting> &sightin
 {
     QVector<Place> places;
     places.reserve(sightings.size());
-    for (const Sighting &pin : sightings)
-        places.append({pin, QPoint(int(pin.offset * PixelsPerDegree + AheadX), FirstRowLine + RowSpacing * pin.row)});
+    for (const Sighting &pin : sightings) {
+        const QPoint centre(int(pin.offset * PixelsPerDegree + AheadX),
+                            qRound(view.top) + FirstRowLine + RowSpacing * pin.row);
+        places.append({pin, centre, boxAt(pin, centre)});
+    }
     return places;
+}
+
+QRect PinLayout::boxAt(const Sighting &pin, const QPoint &centre) const
+{
+    QRect box(QPoint(centre.x() - pin.box.width() / 2, centre.y() - BoxAboveRowLine), pin.box);
+    // An item of no size shows nothing to keep the boxes in.
+    if (view.picture.width() <= 0)
+        return box;
+    // The left edge wins over the right for a box wider than the picture.
+    box.moveLeft(qMax(qMin(box.left(), pictureRight() - box.width()), pictureLeft()));
+    return box;
+}
+
+int PinLayout::pictureLeft() const
+{
+    return int(std::ceil(view.picture.left()));
+}
+
+int PinLayout::pictureRight() const
+{
+    return int(std::floor(view.picture.right()));
 }
 
 QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings) const
@@ -72,45 +96,57 @@ QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings)
 
 PinLayout::Stacking::Stacking(const PinLayout &layout)
     : layout(layout)
-    , leftmost(qRound(layout.view.picture.center().x() - layout.view.picture.width() / 2))
-    , rightmost(qRound(layout.view.picture.center().x() + layout.view.picture.width() / 2))
 {
-    const int rowCount
-        = int(std::floor((layout.view.item.height() - BoxBelowRowLine - FirstRowLine) / StackedRowSpacing)) + 1;
-    rows.resize(qMax(rowCount, 0));
+    const qreal room = layout.view.item.height() - qRound(layout.view.top) - BoxBelowRowLine - FirstRowLine;
+    rows.resize(qMax(int(std::floor(room / StackedRowSpacing)) + 1, 0));
     full = rows.isEmpty();
 }
 
 void PinLayout::Stacking::add(const Sighting &pin)
 {
     const int x = qRound(layout.view.picture.center().x() + layout.across(pin));
-    const auto isFree = [x](const QVector<int> &row) {
-        return std::none_of(row.cbegin(), row.cend(), [x](int other) { return std::abs(x - other) < BoxWidth; });
-    };
-    const auto row = std::find_if(rows.begin(), rows.end(), isFree);
-    if (row == rows.end())
-        return;
-    row->append(x);
-    const int rowLine = FirstRowLine + StackedRowSpacing * int(row - rows.begin());
-    placed.append({pin, QPoint(x, rowLine + (layout.isTilted() ? qRound(layout.down(pin)) : 0))});
+    const int firstRowLine = qRound(layout.view.top) + FirstRowLine;
+    const QRect level = layout.boxAt(pin, QPoint(x, firstRowLine));
+    // A box higher than a row covers the rows below it as well.
+    const int covered = qMax(1, int(std::ceil(qreal(level.height()) / StackedRowSpacing)));
+    for (int first = 0; first + covered <= rows.size(); ++first) {
+        const auto begin = rows.begin() + first;
+        if (!std::all_of(begin, begin + covered, [&level](const Row &row) { return isFree(row, level); }))
+            continue;
+        for (auto row = begin; row != begin + covered; ++row)
+            row->append({level.left(), level.left() + level.width()});
+        const int rowLine = firstRowLine + StackedRowSpacing * first;
+        const QPoint centre(x, rowLine + (layout.isTilted() ? qRound(layout.down(pin)) : 0));
+        placed.append({pin, centre, level.translated(0, centre.y() - firstRowLine)});
+        break;
+    }
     // Level, a pin in view stands between the picture's edges; tilted, it may stand past them.
-    full = !layout.isTilted() && std::all_of(rows.cbegin(), rows.cend(), [this](const QVector<int> &r) { return rowIsFull(r); });
+    full = !layout.isTilted() && std::all_of(rows.cbegin(), rows.cend(), [this](const Row &r) { return rowIsFull(r); });
 }
 
-// Whether every column from leftmost to rightmost lies nearer than a box width to a box of the row.
-bool PinLayout::Stacking::rowIsFull(const QVector<int> &row) const
+bool PinLayout::Stacking::isFree(const Row &row, const QRect &box)
+{
+    const int right = box.left() + box.width();
+    return std::none_of(row.cbegin(), row.cend(), [&](const QPair<int, int> &other) {
+        return box.left() < other.second && other.first < right;
+    });
+}
+
+// Whether no box of the smallest size finds room any more: every box is
+// shifted inside the picture, so it needs a gap that wide between its edges.
+bool PinLayout::Stacking::rowIsFull(const Row &row) const
 {
     if (row.isEmpty())
         return false;
-    QVector<int> centres = row;
-    std::sort(centres.begin(), centres.end());
-    if (centres.constFirst() - BoxWidth >= leftmost || centres.constLast() + BoxWidth <= rightmost)
-        return false;
-    for (int i = 1; i < centres.size(); ++i) {
-        if (centres.at(i) - centres.at(i - 1) >= 2 * BoxWidth)
+    Row boxes = row;
+    std::sort(boxes.begin(), boxes.end());
+    int freeFrom = layout.pictureLeft();
+    for (const QPair<int, int> &box : qAsConst(boxes)) {
+        if (box.first - freeFrom >= SmallestBox.width())
             return false;
+        freeFrom = qMax(freeFrom, box.second);
     }
-    return true;
+    return layout.pictureRight() - freeFrom < SmallestBox.width();
 }
 
 qreal PinLayout::focalLength() const

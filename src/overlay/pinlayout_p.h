@@ -3,8 +3,11 @@
 
 #include "skyglass_export.h"
 
+#include <QPair>
 #include <QPoint>
+#include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QVector>
 
@@ -21,7 +24,13 @@
  * painted viewfinder picture and shown only inside that angle. Nearer pins
  * are placed first, each in the highest row, from row line 77 down, where its
  * box covers no box already placed; a pin whose box fits in no row above the
- * item's bottom edge is left out. Boxes may reach past the left and right.
+ * item's bottom edge is left out; a box higher than a row takes as many rows
+ * as it covers.
+ *
+ * Each box is as large as its label needs (Sighting::box, at least 200 x 50)
+ * and is kept inside the painted picture: one that would cross its left or
+ * right edge is shifted in, and the shifted boxes are the ones stacked. Rows
+ * start View::top below the item's top edge.
  *
  * Following the tilt (with a field of view), the rows are measured from the
  * horizon line: pitched up by p, every box moves down by f tan(p), f being
@@ -34,15 +43,19 @@
 class SKYGLASS_EXPORT PinLayout
 {
 public:
+    static constexpr QSize SmallestBox{200, 50};
+
     struct Sighting {
         int row;        // in the model
         float offset;   // degrees right of the view direction, (-180, 180]
         float distance; // metres
         float elevation = 0; // degrees above the device's horizon
+        QSize box = SmallestBox; // what the label needs
     };
     struct Place {
         Sighting pin;
-        QPoint centre;  // x: the box's horizontal centre; y: its row line
+        QPoint centre;  // x: the pin's column; y: its row line
+        QRect box;      // where the box is drawn, shifted inside the picture
     };
     struct View {
         QSizeF item;
@@ -53,6 +66,7 @@ public:
         bool followTilt = false;
         qreal pitch = 0;
         qreal roll = 0;
+        qreal top = 0; // where the rows start: the picture's top where it is fitted between bars
     };
 
     // Whether the tilt moves the pins: followTilt with a field of view.
@@ -83,13 +97,14 @@ public:
         const QVector<Place> &places() const { return placed; }
 
     private:
-        bool rowIsFull(const QVector<int> &row) const;
+        // The left and right (past the end) of each box a row holds.
+        using Row = QVector<QPair<int, int>>;
+        static bool isFree(const Row &row, const QRect &box);
+        bool rowIsFull(const Row &row) const;
 
         const PinLayout &layout;
-        QVector<QVector<int>> rows; // the centres of the boxes placed in each row
+        QVector<Row> rows;
         QVector<Place> placed;
-        int leftmost;  // columns a pin in view can have
-        int rightmost;
         bool full = false;
     };
 
@@ -97,6 +112,10 @@ private:
     QVector<Place> placeFixed(const QVector<Sighting> &sightings) const;
     QVector<Place> placeProjected(QVector<Sighting> sightings) const;
     qreal focalLength() const;
+    // The box of a pin at that column and row line, shifted inside the picture.
+    QRect boxAt(const Sighting &pin, const QPoint &centre) const;
+    int pictureLeft() const;
+    int pictureRight() const;
     // Item pixels right of the picture's centre, and below the level row line.
     qreal across(const Sighting &pin) const;
     qreal down(const Sighting &pin) const;

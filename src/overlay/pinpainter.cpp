@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QtMath>
@@ -16,6 +17,17 @@
 namespace {
 
 constexpr int MetresPerKilometreShown = 999;
+constexpr float OneDecimalBelow = 10000; // metres
+
+// The label starts 60 pixels into the box (after the colour square) and
+// keeps 10 pixels clear of its right edge; 2 above and below.
+constexpr int LabelLeft = 60;
+constexpr int LabelRightMargin = 10;
+constexpr int LabelVerticalMargin = 2;
+// The label's own rectangle keeps the width it always had, 150 pixels in the
+// smallest box: it may reach past the box, the text never does.
+constexpr int LabelReach = 10;
+constexpr int SquareSide = 50;
 
 const QColor BoxColour(70, 70, 70);
 const QColor DefaultSquareColour(30, 170, 30);
@@ -25,14 +37,6 @@ float reduced(float offset)
 {
     const double r = std::remainder(double(offset), 360.0);
     return float(r == -180.0 ? 180.0 : r);
-}
-
-QString distanceText(float metres)
-{
-    const qint64 wholeMetres = qint64(metres);
-    if (wholeMetres > MetresPerKilometreShown)
-        return QString::number(qint64(metres / 1000.0)) + QStringLiteral(" km");
-    return QString::number(wholeMetres) + QStringLiteral(" m");
 }
 
 QColor squareColour(const QString &pin, const QString &name)
@@ -49,13 +53,45 @@ QColor squareColour(const QString &pin, const QString &name)
 } // namespace
 
 PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit,
-                       const PinLayout::View &view, SightingCache *cache)
+                       const PinLayout::View &view, SightingCache *cache, const QFont &labelFont)
     : observer(observer)
     , heading(heading)
     , distanceLimit(distanceLimit)
     , layout(view)
     , cache(cache)
+    , font(labelFont)
 {
+}
+
+QFont PinPainter::defaultLabelFont()
+{
+    return QFont(QStringLiteral("Arial"), 5);
+}
+
+QString PinPainter::distanceText(float metres)
+{
+    const qint64 wholeMetres = qint64(metres);
+    if (wholeMetres <= MetresPerKilometreShown)
+        return QString::number(wholeMetres) + QStringLiteral(" m");
+    if (metres < OneDecimalBelow)
+        return QString::number(qint64(metres / 100.0) / 10.0, 'f', 1) + QStringLiteral(" km");
+    return QString::number(qint64(metres / 1000.0)) + QStringLiteral(" km");
+}
+
+QString PinPainter::label(const QString &message, float distance)
+{
+    return message + QLatin1Char('\n') + distanceText(distance);
+}
+
+QTransform PinPainter::Pass::layerToItem() const
+{
+    QTransform transform;
+    if (roll != 0) {
+        transform.translate(pivot.x(), pivot.y());
+        transform.rotate(-roll);
+        transform.translate(-pivot.x(), -pivot.y());
+    }
+    return transform;
 }
 
 void PinPainter::setWaitForIcons(bool wait)
@@ -69,6 +105,7 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
     pass.hasModel = model;
     pass.roll = layout.roll();
     pass.pivot = layout.pivot();
+    pass.font = font;
     // Without a fix every bearing and distance would be made up.
     if (!model || !observer.isValid())
         return pass;
@@ -78,7 +115,8 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
         const SkyglassCameraItem *pin = model->at(place.pin.row);
         if (!pin)
             continue;
-        pass.boxes.append({place, pin->message(), pin->infoBox(), pin->source()});
+        pass.boxes.append({place, pin->message(), pin->infoBox(), pin->source(),
+                           const_cast<SkyglassCameraItem *>(pin)});
     }
     return pass;
 }
@@ -93,13 +131,9 @@ int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Lookup icon
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (!pass.hasModel)
         return 0;
-    painter->setFont(QFont(QStringLiteral("Arial"), 5));
+    painter->setFont(pass.font);
     const QTransform level = painter->transform();
-    if (pass.roll != 0) {
-        painter->translate(pass.pivot);
-        painter->rotate(-pass.roll);
-        painter->translate(-pass.pivot);
-    }
+    painter->setTransform(pass.layerToItem(), true);
     for (const Box &box : pass.boxes)
         drawBox(painter, box, icons);
     painter->setTransform(level);
@@ -111,7 +145,7 @@ QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &mo
     const QMutexLocker locked(&cache->lock());
     QVector<PinLayout::Sighting> seen;
     for (const SightingCache::Pin &pin : cache->inRowOrder(model, observer)) {
-        const PinLayout::Sighting sighting = sightingOf(pin);
+        const PinLayout::Sighting sighting = sightingOf(pin, model);
         if (isShown(sighting))
             seen.append(sighting);
     }
@@ -126,18 +160,32 @@ QVector<PinLayout::Place> PinPainter::stacked(const SkyglassCameraModel &model) 
     for (const SightingCache::Pin &pin : cache->nearestFirst(model, observer)) {
         if (stacking.isFull())
             break;
-        const PinLayout::Sighting sighting = sightingOf(pin);
+        const PinLayout::Sighting sighting = sightingOf(pin, model);
         if (isShown(sighting))
             stacking.add(sighting);
     }
     return stacking.places();
 }
 
-PinLayout::Sighting PinPainter::sightingOf(const SightingCache::Pin &pin) const
+PinLayout::Sighting PinPainter::sightingOf(const SightingCache::Pin &pin, const SkyglassCameraModel &model) const
 {
     // The bearing offset reduced to (-180, 180].
     const float offset = reduced(float(pin.azimuth - heading));
-    return {pin.row, offset, pin.distance, layout.isTilted() ? elevationOf(pin.altitude, pin.distance) : 0.f};
+    PinLayout::Sighting sighting{pin.row, offset, pin.distance,
+                                 layout.isTilted() ? elevationOf(pin.altitude, pin.distance) : 0.f};
+    // Measured only for a pin that is shown.
+    const SkyglassCameraItem *item = isShown(sighting) ? model.at(pin.row) : nullptr;
+    if (item)
+        sighting.box = boxFor(item->message(), pin.distance);
+    return sighting;
+}
+
+// The smallest box that holds the label whole, one line per line of the label.
+QSize PinPainter::boxFor(const QString &message, float distance) const
+{
+    const QSizeF text = QFontMetricsF(font).size(0, label(message, distance));
+    return QSize(qMax(PinLayout::SmallestBox.width(), int(std::ceil(text.width())) + LabelLeft + LabelRightMargin),
+                 qMax(PinLayout::SmallestBox.height(), int(std::ceil(text.height())) + 2 * LabelVerticalMargin));
 }
 
 bool PinPainter::isShown(const PinLayout::Sighting &pin) const
@@ -147,10 +195,8 @@ bool PinPainter::isShown(const PinLayout::Sighting &pin) const
 
 void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup icons)
 {
-    const int x = pin.place.centre.x();
-    const int rowLine = pin.place.centre.y();
-    const QRect box(x - 100, rowLine - 2, 200, 50);
-    const QRect square(box.topLeft(), QSize(50, 50));
+    const QRect &box = pin.place.box;
+    const QRect square(box.topLeft(), QSize(SquareSide, SquareSide));
 
     painter->setPen(Qt::NoPen);
     painter->setBrush(BoxColour);
@@ -173,8 +219,9 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
     }
 
     painter->setPen(Qt::white);
-    painter->drawText(QRect(x - 40, rowLine, 150, 46), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                      pin.message + QLatin1Char('\n') + distanceText(pin.place.pin.distance));
+    const QRect text = box.adjusted(LabelLeft, LabelVerticalMargin, LabelReach, -LabelVerticalMargin);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                      label(pin.message, pin.place.pin.distance));
 }
 
 // Only while following the tilt, and where both altitudes are known; else on the horizon.

@@ -4,19 +4,23 @@
 #include "iconcache_p.h"
 #include "pinlayout_p.h"
 #include "sightingcache_p.h"
+#include "skyglasscameraitem.h"
 
+#include <QFont>
 #include <QGeoCoordinate>
+#include <QPointer>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 class QPainter;
-class SkyglassCameraItem;
 class SkyglassCameraModel;
 
 /*
  * The pin pass of the overlay: draws each pin of a model that lies inside
  * the distance limit, where PinLayout places it, as a box with a colour
- * square, an icon and a two-line label (title, distance).
+ * square, an icon and a two-line label (title, distance) in the label font;
+ * each box is as large as its label needs, and never smaller than 200 x 50.
  *
  * It draws in item pixels, whatever the paint device. The painter keeps what
  * the pass sets (antialiasing, font, pen, brush). Following the tilt, the pin
@@ -31,7 +35,11 @@ class PinPainter
 public:
     // Seen from observer looking towards heading.
     PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit, const PinLayout::View &view,
-               SightingCache *cache);
+               SightingCache *cache, const QFont &labelFont = defaultLabelFont());
+
+    static QFont defaultLabelFont();
+    // "0 m" to "999 m", then kilometres: one decimal under 10 km; both cut, not rounded.
+    static QString distanceText(float metres);
 
     // One pass as the model stands: each pin to draw, placed, with copies of
     // what is drawn of it, so that any thread can draw it later.
@@ -40,12 +48,16 @@ public:
         QString message;
         QString infoBox;
         QString source;
+        QPointer<SkyglassCameraItem> pin; // only to be looked at on the pin's thread
     };
     struct Pass {
         bool hasModel = false;
         QVector<Box> boxes; // in drawing order
         qreal roll = 0;     // degrees the pin layer turns anticlockwise about the pivot
         QPointF pivot;
+        QFont font;
+        // From the pin layer, where the boxes are laid out, to item pixels.
+        QTransform layerToItem() const;
     };
 
     // Reads the model, on its thread.
@@ -62,9 +74,11 @@ public:
 private:
     QVector<PinLayout::Sighting> sightings(const SkyglassCameraModel &model) const;
     QVector<PinLayout::Place> stacked(const SkyglassCameraModel &model) const;
-    PinLayout::Sighting sightingOf(const SightingCache::Pin &pin) const;
+    PinLayout::Sighting sightingOf(const SightingCache::Pin &pin, const SkyglassCameraModel &model) const;
+    QSize boxFor(const QString &message, float distance) const;
     bool isShown(const PinLayout::Sighting &pin) const;
     static void drawBox(QPainter *painter, const Box &box, IconCache::Lookup icons);
+    static QString label(const QString &message, float distance);
     bool isWithinLimit(float distance) const;
     float elevationOf(float altitude, float distance) const;
 
@@ -74,6 +88,7 @@ private:
     IconCache::Lookup icons = IconCache::Lookup::Decoded;
     PinLayout layout;
     SightingCache *cache;
+    QFont font;
 };
 
 #endif

@@ -4,14 +4,18 @@
 #include "compositequeue_p.h"
 #include "deviceorientation_p.h"
 #include "deviceposition_p.h"
+#include "drawnpins_p.h"
 #include "iconcache_p.h"
 #include "pendingcaptures_p.h"
 #include "pinpainter_p.h"
 #include "sightingcache_p.h"
+#include "skyglasscameraitem.h"
 #include "skyglasscameramodel.h"
 #include "skyglasslogging_p.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -20,12 +24,16 @@
 
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
+    , labelFontValue(PinPainter::defaultLabelFont())
     , pictures(CompositeFile::folder())
     , devicePosition(new DevicePosition(this))
     , composites(new CompositeQueue(this))
     , orientation(new DeviceOrientation(&compass, &accelerometer, this))
     , sightings(std::make_unique<SightingCache>())
+    , drawn(std::make_unique<DrawnPins>())
 {
+    // Presses on a box only; the others go to the items beneath.
+    setAcceptedMouseButtons(Qt::LeftButton);
     connect(orientation, &DeviceOrientation::headingChanged, this, &QQuickItem::update);
     connect(orientation, &DeviceOrientation::headingChanged, this, &SkyglassCamera::announceHeading);
     connect(orientation, &DeviceOrientation::tiltChanged, this, &SkyglassCamera::tiltChanged);
@@ -111,6 +119,49 @@ void SkyglassCamera::setDistance(int metres)
 int SkyglassCamera::pinsDrawn() const
 {
     return drawnPins;
+}
+
+QFont SkyglassCamera::labelFont() const
+{
+    return labelFontValue;
+}
+
+void SkyglassCamera::setLabelFont(const QFont &font)
+{
+    if (font == labelFontValue)
+        return;
+    labelFontValue = font;
+    update();
+    Q_EMIT labelFontChanged();
+}
+
+SkyglassCameraItem *SkyglassCamera::pinAt(qreal x, qreal y) const
+{
+    SkyglassCameraItem *pin = drawn->pinAt(QPointF(x, y));
+    // The model keeps its pins; QML must not collect one it was handed.
+    if (pin)
+        QQmlEngine::setObjectOwnership(pin, QQmlEngine::CppOwnership);
+    return pin;
+}
+
+void SkyglassCamera::mousePressEvent(QMouseEvent *event)
+{
+    pressedPin = pinAt(event->localPos().x(), event->localPos().y());
+    if (!pressedPin)
+        event->ignore();
+}
+
+// A click: pressed and released on the box of the same pin.
+void SkyglassCamera::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPointer<SkyglassCameraItem> pressed = std::exchange(pressedPin, nullptr);
+    if (pressed && pinAt(event->localPos().x(), event->localPos().y()) == pressed)
+        Q_EMIT pinClicked(pressed);
+}
+
+void SkyglassCamera::mouseUngrabEvent()
+{
+    pressedPin = nullptr;
 }
 
 qreal SkyglassCamera::fieldOfView() const
@@ -221,9 +272,11 @@ void SkyglassCamera::resetPicturesFolder()
 void SkyglassCamera::paint(QPainter *painter)
 {
     QNativeCamera::paint(painter);
-    const int drawn = drawPinPass(painter, false);
-    const bool countChanged = drawn != drawnPins;
-    drawnPins = drawn;
+    const PinPainter::Pass pass = pinPainter(tilt()).plan(model);
+    PinPainter::draw(painter, pass, IconCache::Lookup::Decoded);
+    const int inside = drawn->keep(pass, size());
+    const bool countChanged = inside != drawnPins;
+    drawnPins = inside;
     // paint() may run on the render thread, where signals must not be
     // emitted; a queued call lands on the item's own thread.
     if (countChanged)
@@ -232,14 +285,9 @@ void SkyglassCamera::paint(QPainter *painter)
 
 void SkyglassCamera::drawPins(QPainter *painter)
 {
-    drawPinPass(painter, true);
-}
-
-int SkyglassCamera::drawPinPass(QPainter *painter, bool waitForIcons)
-{
     PinPainter pins = pinPainter(tilt());
-    pins.setWaitForIcons(waitForIcons);
-    return pins.draw(painter, model);
+    pins.setWaitForIcons(true);
+    pins.draw(painter, model);
 }
 
 SkyglassCamera::Tilt SkyglassCamera::tilt() const
@@ -255,11 +303,15 @@ SkyglassCamera::Tilt SkyglassCamera::tilt() const
 
 PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
 {
-    PinLayout::View view{size(), viewfinderRect(), fieldOfViewDegrees};
+    const QRectF picture = viewfinderRect();
+    PinLayout::View view{size(), picture, fieldOfViewDegrees};
+    // Fitted between black bars, the rows start at the picture's top.
+    if (fillMode() == PreserveAspectFit)
+        view.top = qMax<qreal>(picture.top(), 0);
     view.followTilt = followingTilt;
     view.pitch = tilt.pitch;
     view.roll = tilt.roll;
-    return PinPainter(position.coordinate(), heading(), distanceLimit, view, sightings.get());
+    return PinPainter(position.coordinate(), heading(), distanceLimit, view, sightings.get(), labelFontValue);
 }
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
@@ -273,23 +325,25 @@ void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
     Q_EMIT coordinateChanged();
 }
 
-void SkyglassCamera::captureImage()
+int SkyglassCamera::captureImage()
 {
     qCDebug(lcOverlay) << "SkyglassCamera capture";
     // A capture control that is not ready drops the request without a word.
-    if (!imageCapture || !imageCapture->isReadyForCapture()) {
+    if (!isReadyForCapture()) {
         failCapture(QStringLiteral("The camera is not ready to capture"));
-        return;
+        return -1;
     }
     connect(imageCapture, CameraDevice::CaptureFailed, this, &SkyglassCamera::captureError, Qt::UniqueConnection);
     const int id = capturePicture();
     // Refused at once (its error, with id -1, came before the id was known).
     if (id < 0) {
         failCapture(imageCapture->errorString());
-        return;
+        return -1;
     }
-    const Tilt now = tilt();
-    askedFor.insert(id, AskedPicture{pictures, pinPainter(now).plan(model), viewfinderRect(), now.pitch, now.roll});
+    const Tilt asked = tilt();
+    askedFor.insert(id,
+                    AskedPicture{pictures, pinPainter(asked).plan(model), viewfinderRect(), asked.pitch, asked.roll});
+    return id;
 }
 
 void SkyglassCamera::imageAvailable(int id, QVideoFrame frame)
@@ -333,7 +387,7 @@ void SkyglassCamera::captureError(int id, ImageCapture::Error, const QString &me
 void SkyglassCamera::failCapture(const QString &failure)
 {
     qCDebug(lcOverlay) << "SkyglassCamera: no picture:" << failure;
-    QMetaObject::invokeMethod(this, [this, failure] { Q_EMIT captureFailed(failure); }, Qt::QueuedConnection);
+    reportCaptureFailed(failure);
 }
 
 // From the event loop, once the file is complete, in the order the pictures

@@ -7,6 +7,7 @@
 #include "skyglass_export.h"
 #include "skyglasscameramodel.h" // Qt 6's moc needs the complete type of the model property
 
+#include <QFont>
 #include <QGeoCoordinate>
 #include <QGeoPositionInfo>
 #include <QHash>
@@ -18,9 +19,11 @@ struct AskedPicture;
 class CompositeQueue;
 class DeviceOrientation;
 class DevicePosition;
+class DrawnPins;
 class PinPainter;
 class SightingCache;
 class QQmlComponent;
+class SkyglassCameraItem;
 
 /*!
     A camera item that draws the pins of its model over the viewfinder.
@@ -40,6 +43,12 @@ class QQmlComponent;
     item that receives nothing paints nothing. Icons are read and decoded
     away from paint: a pin
     shows its colour square until its icon is ready.
+
+    Each box is as large as its label needs in labelFont, and is kept inside
+    the painted viewfinder picture, shifted in where it would cross its left
+    or right edge. pinAt() finds the pin whose box the latest paint drew at a
+    point, and a click or tap on a box that no child item takes emits
+    pinClicked().
 
     Without a position no pin is drawn: before the first fix, and once the
     source reports an error or a timeout. A source that has been quiet for
@@ -67,8 +76,10 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     Q_PROPERTY(SkyglassCameraModel *model READ getModel WRITE setModel NOTIFY modelChanged)
     //! Pins this many metres away or farther are not drawn; -1 (the default) draws all.
     Q_PROPERTY(int distance READ distance WRITE setDistance NOTIFY distanceChanged)
-    //! How many pins the latest paint drew over the viewfinder; 0 before the first.
+    //! How many boxes the latest paint drew at least partly inside the item; 0 before the first.
     Q_PROPERTY(int pinsDrawn READ pinsDrawn NOTIFY pinsDrawnChanged)
+    //! The font of the pins' labels; Arial at 5 points by default.
+    Q_PROPERTY(QFont labelFont READ labelFont WRITE setLabelFont NOTIFY labelFontChanged)
     //! Horizontal degrees the painted viewfinder picture spans, below 180; 0 (the default): the fixed layout.
     Q_PROPERTY(qreal fieldOfView READ fieldOfView WRITE setFieldOfView NOTIFY fieldOfViewChanged)
     //! The compass heading, degrees clockwise from north, as the pins are drawn from it (seen
@@ -102,6 +113,10 @@ public:
     int distance() const;
     void setDistance(int metres);
     int pinsDrawn() const;
+    QFont labelFont() const;
+    void setLabelFont(const QFont &font);
+    //! The pin whose box the latest paint drew on top at (x, y), in item pixels; null where none is.
+    Q_INVOKABLE SkyglassCameraItem *pinAt(qreal x, qreal y) const;
     qreal fieldOfView() const;
     //! A value that isFieldOfView() refuses is refused with a diagnostic.
     void setFieldOfView(qreal degrees);
@@ -122,7 +137,7 @@ public:
     void drawPins(QPainter *painter);
 
 public Q_SLOTS:
-    void captureImage() override;
+    int captureImage() override;
     //! The captured JPEG on Qt 5, drawn into and saved.
     void imageAvailable(int id, QVideoFrame frame) override;
     //! The captured picture on Qt 6, drawn into and saved.
@@ -132,14 +147,15 @@ Q_SIGNALS:
     void modelChanged();
     void distanceChanged();
     void pinsDrawnChanged();
+    void labelFontChanged();
+    //! A click or tap that no child item took landed on the box of `pin`.
+    void pinClicked(SkyglassCameraItem *pin);
     void fieldOfViewChanged();
     void headingChanged();
     void smoothingChanged();
     void followTiltChanged();
     void coordinateChanged();
     void picturesFolderChanged();
-    //! No composite was saved for a capture; `message` tells why.
-    void captureFailed(const QString &message);
     //! Never emitted: the item has no delegate. Kept for documents that handle it.
     void delegateChanged(QQmlComponent *delegate);
 
@@ -147,6 +163,10 @@ private Q_SLOTS:
     void positionUpdated(const QGeoPositionInfo &info);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseUngrabEvent() override;
+
     // The device's state as the pins are drawn from it; subclasses may read it.
     AccelerometerInfo accelerometer;
     CompassInfo compass;
@@ -164,7 +184,6 @@ private:
         qreal roll = 0;
     };
     Tilt tilt() const;
-    int drawPinPass(QPainter *painter, bool waitForIcons);
     PinPainter pinPainter(const Tilt &tilt) const;
     void reportComposite(const QString &fileName, const QString &failure);
     void failCapture(const QString &failure);
@@ -174,6 +193,7 @@ private:
 
     int distanceLimit = -1;
     int drawnPins = 0;
+    QFont labelFontValue;
     qreal fieldOfViewDegrees = 0;
     qreal smoothingSeconds = 0;
     bool followingTilt = false;
@@ -187,6 +207,8 @@ private:
     CompositeQueue *const composites;
     DeviceOrientation *const orientation;
     std::unique_ptr<SightingCache> sightings;
+    std::unique_ptr<DrawnPins> drawn;
+    QPointer<SkyglassCameraItem> pressedPin;
 };
 
 #endif

@@ -169,7 +169,8 @@ private Q_SLOTS:
     void bufferCaptureReachesImageAvailable();
     void fileCaptureReportsImageSavedOnePassLater();
     void savedNamesReportedTogetherCarryTheLast();
-    void captureWithoutDeviceOnlyLogs();
+    void captureWithoutDeviceIsRefused();
+    void readyForCaptureFollowsTheCamera();
     void exposureBeforeStartTouchesNoCamera();
     void exposureAfterStartReachesCamera();
     void resolutionAppliedAtStart_data();
@@ -256,13 +257,16 @@ void TestQNativeCamera::settingsSignalsComeBeforeActiveState()
                               QStringLiteral("frontCameraChanged")};
     QCOMPARE(log.names.mid(0, 3), opening);
     QCOMPARE(log.names.mid(log.names.size() - 12), settingsSignals + QStringList{QStringLiteral("cameraStateChanged")});
-    const QStringList between = log.names.mid(3, log.names.size() - 15);
+    QStringList between = log.names.mid(3, log.names.size() - 15);
+    // The capture control becomes ready once, on the way.
+    QCOMPARE(between.removeAll(QStringLiteral("readyForCaptureChanged")), 1);
     QCOMPARE(between.count(QStringLiteral("cameraStateChanged")), between.size());
 
     log.names.clear();
     item.stop();
-    QVERIFY(log.names.size() >= 2);
+    QVERIFY(log.names.size() >= 3);
     QCOMPARE(log.names.takeLast(), QStringLiteral("currentDeviceChanged"));
+    QCOMPARE(log.names.removeAll(QStringLiteral("readyForCaptureChanged")), 1);
     QCOMPARE(log.names.count(QStringLiteral("cameraStateChanged")), log.names.size());
 }
 
@@ -814,14 +818,36 @@ void TestQNativeCamera::savedNamesReportedTogetherCarryTheLast()
     QCOMPARE(saved.at(1).at(0).toString(), QStringLiteral("second.jpg"));
 }
 
-void TestQNativeCamera::captureWithoutDeviceOnlyLogs()
+void TestQNativeCamera::captureWithoutDeviceIsRefused()
 {
     CapturingCamera item;
+    QSignalSpy failed(&item, &QNativeCamera::captureFailed);
     DebugLines log;
-    item.captureImage();
-    QTest::qWait(100);
-    QCOMPARE(log.lines, QStringList{QStringLiteral("QNativeCamera capture")});
+    QCOMPARE(item.isReadyForCapture(), false);
+    QCOMPARE(item.captureImage(), -1);
+    QCOMPARE(failed.count(), 0); // from the event loop
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("The camera is not ready to capture"));
+    QCOMPARE(log.lines, (QStringList{QStringLiteral("QNativeCamera capture"),
+                                     QStringLiteral("QNativeCamera: no picture: \"The camera is not ready to capture\"")}));
     QVERIFY(item.captures.isEmpty());
+}
+
+void TestQNativeCamera::readyForCaptureFollowsTheCamera()
+{
+    CapturingCamera item;
+    QSignalSpy changed(&item, &QNativeCamera::readyForCaptureChanged);
+    item.start(devices.first());
+    QCOMPARE(item.isReadyForCapture(), false); // the camera starts a second later
+    QTRY_COMPARE_WITH_TIMEOUT(item.isReadyForCapture(), true, startTimeout);
+    QCOMPARE(changed.count(), 1);
+    const int id = item.captureImage();
+    QVERIFY(id >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(item.captures.size(), 1, startTimeout);
+    QCOMPARE(item.captures.first().first, id);
+    item.stop();
+    QCOMPARE(item.isReadyForCapture(), false);
+    QCOMPARE(changed.count(), 2);
 }
 
 void TestQNativeCamera::exposureBeforeStartTouchesNoCamera()

@@ -20,6 +20,12 @@ int through60(qreal offset)
     return qRound(320 + 320 * std::tan(qDegreesToRadians(offset)) / std::tan(qDegreesToRadians(30.0)));
 }
 
+// The pin offset degrees right whose column through that lens is x.
+float offsetAt(int x)
+{
+    return float(qRadiansToDegrees(std::atan((x - 320) * std::tan(qDegreesToRadians(30.0)) / 320)));
+}
+
 Places placesOf(const QVector<PinLayout::Place> &places)
 {
     Places out;
@@ -33,6 +39,7 @@ Places placesOf(const QVector<PinLayout::Place> &places)
 Q_DECLARE_METATYPE(PinLayout::View)
 Q_DECLARE_METATYPE(Sightings)
 Q_DECLARE_METATYPE(Places)
+using Boxes = QVector<QRect>;
 
 class TestPinLayout : public QObject
 {
@@ -43,6 +50,8 @@ private Q_SLOTS:
     void sees();
     void places_data();
     void places();
+    void boxes_data();
+    void boxes();
 };
 
 void TestPinLayout::sees_data()
@@ -151,6 +160,62 @@ void TestPinLayout::places()
     QFETCH(Places, places);
 
     QCOMPARE(placesOf(PinLayout(view).place(sightings)), places);
+}
+
+void TestPinLayout::boxes_data()
+{
+    QTest::addColumn<PinLayout::View>("view");
+    QTest::addColumn<Sightings>("sightings");
+    QTest::addColumn<Boxes>("boxes"); // in drawing order
+
+    const PinLayout::View fixed{Vga, VgaPicture, 0};
+    const PinLayout::View lens{Vga, VgaPicture, 60};
+    const QSize large(300, 60);
+
+    QTest::newRow("fixed: the smallest box, 100 either side")
+        << fixed << Sightings{{0, 0, 100}} << Boxes{{220, 75, 200, 50}};
+    QTest::newRow("fixed: a larger box grows about its column")
+        << fixed << Sightings{{0, 0, 100, 0, large}} << Boxes{{170, 75, 300, 60}};
+    QTest::newRow("fixed: shifted in at the left edge")
+        << fixed << Sightings{{0, -79.9f, 1}} << Boxes{{0, 75, 200, 50}};
+    QTest::newRow("fixed: shifted in at the right edge")
+        << fixed << Sightings{{0, 79.9f, 1, 0, large}} << Boxes{{340, 75, 300, 60}};
+    QTest::newRow("fixed: wider than the picture, from its left edge")
+        << fixed << Sightings{{0, 10, 1, 0, QSize(700, 50)}} << Boxes{{0, 75, 700, 50}};
+    QTest::newRow("fixed: inside a picture narrower than the item")
+        << PinLayout::View{QSizeF(1280, 480), QRectF(320, 0, 640, 480), 0} << Sightings{{0, -30, 1}}
+        << Boxes{{320, 75, 200, 50}};
+    PinLayout::View fitted{QSizeF(480, 640), QRectF(0, 140, 480, 360), 0};
+    fitted.top = 140;
+    QTest::newRow("fixed: fitted, from the picture's top")
+        << fitted << Sightings{{0, -20, 1}, {1, -20, 1}} << Boxes{{140, 215, 200, 50}, {140, 235, 200, 50}};
+
+    QTest::newRow("lens: shifted in, then stacked where it is drawn")
+        << lens << Sightings{{0, 29.9f, 100}, {1, offsetAt(350), 200}}
+        << Boxes{{440, 75, 200, 50}, {250, 127, 200, 50}};
+    QTest::newRow("lens: a higher box covers two rows")
+        << lens << Sightings{{0, 0, 100, 0, QSize(200, 60)}, {1, 1, 200}, {2, 2, 300}}
+        << Boxes{{220, 75, 200, 60}, {230, 179, 200, 50}, {239, 231, 200, 50}};
+    QTest::newRow("lens: a box of two rows where only one is left is left out")
+        << PinLayout::View{QSizeF(640, 177), QRectF(0, 0, 640, 177), 60}
+        << Sightings{{0, 0, 100}, {1, 1, 200, 0, QSize(200, 60)}, {2, 2, 300}}
+        << Boxes{{220, 75, 200, 50}, {239, 127, 200, 50}};
+    PinLayout::View fittedLens{QSizeF(480, 640), QRectF(0, 140, 480, 360), 60};
+    fittedLens.top = 140;
+    QTest::newRow("lens: fitted, from the picture's top")
+        << fittedLens << Sightings{{0, 0, 100}, {1, 1, 200}} << Boxes{{140, 215, 200, 50}, {147, 267, 200, 50}};
+}
+
+void TestPinLayout::boxes()
+{
+    QFETCH(PinLayout::View, view);
+    QFETCH(Sightings, sightings);
+    QFETCH(Boxes, boxes);
+
+    Boxes placed;
+    for (const PinLayout::Place &place : PinLayout(view).place(sightings))
+        placed.append(place.box);
+    QCOMPARE(placed, boxes);
 }
 
 QTEST_APPLESS_MAIN(TestPinLayout)

@@ -53,6 +53,13 @@ int projected(qreal offset, qreal fieldOfView, qreal centre, qreal width)
     return qRound(centre + width / 2 * std::tan(qDegreesToRadians(offset)) / std::tan(qDegreesToRadians(fieldOfView / 2)));
 }
 
+// The centre of a box at column x, shifted inside a picture `width` wide
+// centred at `centre`.
+int shiftedIn(int x, qreal centre, qreal width)
+{
+    return qBound(int(std::ceil(centre - width / 2)) + 100, x, int(std::floor(centre + width / 2)) - 100);
+}
+
 // A viewfinder picture of that size, black.
 QVideoFrame blackFrame(const QSize &size)
 {
@@ -182,19 +189,19 @@ void TestPinPass::placesPinsByBearing_data()
 {
     QTest::addColumn<qreal>("heading");
     QTest::addColumn<QGeoCoordinate>("where");
-    QTest::addColumn<int>("x"); // -1: not drawn
+    QTest::addColumn<int>("left"); // of the box, 100 left of the pin's column; -1: not drawn
 
-    QTest::newRow("straight ahead") << 90.0 << East << 320;
-    QTest::newRow("10 degrees right") << 80.0 << East << 360;
-    QTest::newRow("offset 0.1 truncates to 319") << 90.1 << East << 319;
-    QTest::newRow("offset -0.1 truncates to 320") << 89.9 << East << 320;
-    QTest::newRow("offset 79.9 is drawn at 0") << 169.9 << East << 0;
+    QTest::newRow("straight ahead") << 90.0 << East << 220;
+    QTest::newRow("10 degrees right") << 80.0 << East << 260;
+    QTest::newRow("offset 0.1 truncates to 319") << 90.1 << East << 219;
+    QTest::newRow("offset -0.1 truncates to 320") << 89.9 << East << 220;
+    QTest::newRow("offset 79.9 is at 0, its box shifted in") << 169.9 << East << 0;
     QTest::newRow("offset 80 is not drawn") << 170.0 << East << -1;
-    QTest::newRow("offset -79.9 is drawn at 639") << 10.1 << East << 639;
+    QTest::newRow("offset -79.9 is at 639, its box shifted in") << 10.1 << East << 440;
     QTest::newRow("offset -80 is not drawn") << 10.0 << East << -1;
-    QTest::newRow("across north, pin right of heading 350") << 350.0 << North << 360;
-    QTest::newRow("across north, pin left of heading 10") << 10.0 << North << 280;
-    QTest::newRow("across north, 75 degrees left") << 345.0 << West << 20;
+    QTest::newRow("across north, pin right of heading 350") << 350.0 << North << 260;
+    QTest::newRow("across north, pin left of heading 10") << 10.0 << North << 180;
+    QTest::newRow("across north, 75 degrees left, shifted in") << 345.0 << West << 0;
     QTest::newRow("across north, 80 degrees left") << 350.0 << West << -1;
     QTest::newRow("behind") << 270.0 << East << -1;
 }
@@ -203,25 +210,23 @@ void TestPinPass::placesPinsByBearing()
 {
     QFETCH(qreal, heading);
     QFETCH(QGeoCoordinate, where);
-    QFETCH(int, x);
+    QFETCH(int, left);
 
     model->appendRow(pinAt(where, QStringLiteral("blue")));
     turnTo(heading);
     const QImage image = camera->painted();
-    if (x < 0) {
+    if (left < 0) {
         QVERIFY(isBlack(image));
         return;
     }
     const int y = rowLine(0);
-    // Between the square and the label, or near the box's right end.
-    QVERIFY2(near(image.pixel(x + 95 < 640 ? x + 95 : x - 45, y + 45), Box), "box");
-    QVERIFY(isBlack(image.copy(x + 101, y - 2, 10, 50)));
-    if (x >= 100) {
-        QVERIFY(isBlack(image.copy(x - 101, y - 2, 1, 50)));
-        QVERIFY2(near(image.pixel(x - 100, y + 23), Qt::blue), "left edge of the square");
-        QVERIFY2(near(image.pixel(x - 51, y + 23), Qt::blue), "right edge of the square");
-        QVERIFY2(near(image.pixel(x - 49, y + 45), Box), "box right of the square");
-    }
+    QVERIFY2(near(image.pixel(left, y + 23), Qt::blue), "left edge of the square");
+    QVERIFY2(near(image.pixel(left + 49, y + 23), Qt::blue), "right edge of the square");
+    QVERIFY2(near(image.pixel(left + 51, y + 45), Box), "box right of the square");
+    QVERIFY2(near(image.pixel(left + 199, y + 45), Box), "right end of the box");
+    if (left > 0)
+        QVERIFY(isBlack(image.copy(left - 10, y - 2, 10, 50)));
+    QVERIFY(isBlack(image.copy(left + 200, y - 2, 10, 50)));
 }
 
 void TestPinPass::rowLinesFollowRows()
@@ -306,9 +311,11 @@ void TestPinPass::distanceLabel_data()
     QTest::newRow("under a metre") << 0.4f << "Pin\n0 m";
     QTest::newRow("metres are cut") << 499.9f << "Pin\n499 m";
     QTest::newRow("last metres") << 999.9f << "Pin\n999 m";
-    QTest::newRow("first kilometre") << 1000.2f << "Pin\n1 km";
-    QTest::newRow("kilometres are cut") << 1999.9f << "Pin\n1 km";
-    QTest::newRow("many kilometres") << 25400.f << "Pin\n25 km";
+    QTest::newRow("first kilometre, one decimal") << 1000.2f << "Pin\n1.0 km";
+    QTest::newRow("the decimal is cut") << 1999.9f << "Pin\n1.9 km";
+    QTest::newRow("last decimal") << 9999.f << "Pin\n9.9 km";
+    QTest::newRow("whole kilometres from 10 km") << 10000.5f << "Pin\n10 km";
+    QTest::newRow("whole kilometres are cut") << 25900.f << "Pin\n25 km";
 }
 
 void TestPinPass::distanceLabel()
@@ -754,38 +761,39 @@ void TestPinPass::projectsThroughTheFieldOfView_data()
     QTest::addColumn<qreal>("heading");
     QTest::addColumn<QGeoCoordinate>("where");
     QTest::addColumn<qreal>("offset");    // degrees right of the heading; NaN: not drawn
+    QTest::addColumn<int>("top");         // where the rows start
 
     const QSize vga(640, 480);
     const auto unscaled = QNativeCamera::Unscaled;
     const qreal hidden = qQNaN();
-    QTest::newRow("straight ahead") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 90.0 << East << 0.0;
-    QTest::newRow("20 right") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 70.0 << East << 20.0;
-    QTest::newRow("20 left") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 110.0 << East << -20.0;
-    QTest::newRow("right across north") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 350.0 << North << 10.0;
-    QTest::newRow("left across north") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 20.0 << North << -20.0;
-    QTest::newRow("just inside the right edge") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 60.1 << East << 29.9;
-    QTest::newRow("right edge is outside") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 60.0 << East << hidden;
-    QTest::newRow("left edge is outside") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 120.0 << East << hidden;
-    QTest::newRow("just inside the left edge") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 119.9 << East << -29.9;
-    QTest::newRow("across north, outside") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 325.0 << North << hidden;
-    QTest::newRow("behind") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 270.0 << East << hidden;
-    QTest::newRow("wide lens") << vga << vga << unscaled << 320.0 << 640.0 << 120.0 << 40.0 << East << 50.0;
+    QTest::newRow("straight ahead") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 90.0 << East << 0.0 << 0;
+    QTest::newRow("20 right") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 70.0 << East << 20.0 << 0;
+    QTest::newRow("20 left") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 110.0 << East << -20.0 << 0;
+    QTest::newRow("right across north") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 350.0 << North << 10.0 << 0;
+    QTest::newRow("left across north") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 20.0 << North << -20.0 << 0;
+    QTest::newRow("just inside the right edge") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 60.1 << East << 29.9 << 0;
+    QTest::newRow("right edge is outside") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 60.0 << East << hidden << 0;
+    QTest::newRow("left edge is outside") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 120.0 << East << hidden << 0;
+    QTest::newRow("just inside the left edge") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 119.9 << East << -29.9 << 0;
+    QTest::newRow("across north, outside") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 325.0 << North << hidden << 0;
+    QTest::newRow("behind") << vga << vga << unscaled << 320.0 << 640.0 << 60.0 << 270.0 << East << hidden << 0;
+    QTest::newRow("wide lens") << vga << vga << unscaled << 320.0 << 640.0 << 120.0 << 40.0 << East << 50.0 << 0;
     // Unscaled pictures as high as the item: the rows above and below are not painted.
     QTest::newRow("unscaled in a wide item") << QSize(1280, 480) << vga << unscaled << 640.0 << 640.0 << 60.0 << 70.0
-                                             << East << 20.0;
+                                             << East << 20.0 << 0;
     QTest::newRow("stretched over a wide item") << QSize(1280, 720) << vga << QNativeCamera::Stretch << 640.0 << 1280.0
-                                                << 60.0 << 70.0 << East << 20.0;
+                                                << 60.0 << 70.0 << East << 20.0 << 0;
     QTest::newRow("fitted in a portrait item") << QSize(480, 640) << vga << QNativeCamera::PreserveAspectFit << 240.0
-                                               << 480.0 << 60.0 << 105.0 << East << -15.0;
+                                               << 480.0 << 60.0 << 105.0 << East << -15.0 << 140;
     QTest::newRow("cropped in a portrait item")
         << QSize(480, 640) << vga << QNativeCamera::PreserveAspectCrop << 240.0 << 640.0 * 4 / 3 << 60.0 << 80.0
-        << East << 10.0;
+        << East << 10.0 << 0;
     QTest::newRow("unscaled in a portrait item") << QSize(480, 640) << QSize(640, 640) << unscaled << 240.0 << 640.0 << 60.0
-                                                 << 105.0 << East << -15.0;
+                                                 << 105.0 << East << -15.0 << 0;
     QTest::newRow("picture off centre: odd item") << QSize(641, 240) << QSize(320, 240) << unscaled << 320.0 << 320.0
-                                                  << 40.0 << 80.0 << East << 10.0;
+                                                  << 40.0 << 80.0 << East << 10.0 << 0;
     QTest::newRow("no frame: the item is the picture") << QSize(800, 600) << QSize() << unscaled << 400.0 << 800.0
-                                                       << 60.0 << 65.0 << East << 25.0;
+                                                       << 60.0 << 65.0 << East << 25.0 << 0;
 }
 
 void TestPinPass::projectsThroughTheFieldOfView()
@@ -799,6 +807,7 @@ void TestPinPass::projectsThroughTheFieldOfView()
     QFETCH(qreal, heading);
     QFETCH(QGeoCoordinate, where);
     QFETCH(qreal, offset);
+    QFETCH(int, top);
 
     model->appendRow(pinAt(where, QStringLiteral("blue")));
     camera->setSize(itemSize);
@@ -813,8 +822,8 @@ void TestPinPass::projectsThroughTheFieldOfView()
         QVERIFY(isBlack(image));
         return;
     }
-    const int x = projected(offset, fieldOfView, centre, width);
-    QCOMPARE(boxMismatch(image, x, stackedRowLine(0), Qt::blue), QString());
+    const int x = shiftedIn(projected(offset, fieldOfView, centre, width), centre, width);
+    QCOMPARE(boxMismatch(image, x, top + stackedRowLine(0), Qt::blue), QString());
     // Nothing else: black left and right of the box.
     QVERIFY(isBlack(image.copy(0, 0, qMax(x - 103, 0), image.height())));
     QVERIFY(isBlack(image.copy(x + 103, 0, image.width(), image.height())));
@@ -866,7 +875,7 @@ void TestPinPass::stacksBoxes()
     for (int i = 0; i < offsets.size(); ++i) {
         if (rows.at(i) < 0)
             continue;
-        const int x = projected(offsets.at(i), 60, 320, 640);
+        const int x = shiftedIn(projected(offsets.at(i), 60, 320, 640), 320, 640);
         QCOMPARE(boxMismatch(image, x, stackedRowLine(rows.at(i)), colours.at(i)), QString());
     }
     QTRY_COMPARE(camera->pinsDrawn(), int(std::count_if(rows.cbegin(), rows.cend(), [](int row) { return row >= 0; })));
@@ -886,7 +895,7 @@ void TestPinPass::fiveInOneDirection()
         const int row = colours.size() - 1 - i;
         QCOMPARE(boxMismatch(image, 320, stackedRowLine(row), colours.at(i)), QString());
         // The whole label is readable: nothing lies over it.
-        const QString label = QStringLiteral("Pin %1\n%2 km").arg(i).arg(colours.size() - i);
+        const QString label = QStringLiteral("Pin %1\n%2.5 km").arg(i).arg(colours.size() - i);
         QImage reference = labelReference(320, 0, label);
         QCOMPARE(image.copy(280, stackedRowLine(row), 150, 46), reference);
     }

@@ -185,16 +185,16 @@ void TestPhoneOverlay::smoothingSettlesOnACompassThatReportsChanges()
 
     QVector<qreal> seen;
     connect(camera.get(), &SkyglassCamera::headingChanged, this, [&] { seen.append(camera->smoothedHeading()); });
-    QVERIFY(phone.setHeading(20));
-    QTRY_COMPARE(camera->heading(), 20.0);
-    QTRY_VERIFY(std::abs(std::remainder(camera->smoothedHeading() - 20, 360.0)) < 0.01);
+    QVERIFY(phone.setHeading(50));
+    QTRY_COMPARE(camera->heading(), 50.0);
+    QTRY_VERIFY(std::abs(std::remainder(camera->smoothedHeading() - 50, 360.0)) < 0.01);
     QVERIFY(seen.size() > 2);
     for (const qreal heading : qAsConst(seen)) {
         const qreal along = std::remainder(heading - 350, 360.0);
-        QVERIFY2(along >= 0 && along <= 30, qPrintable(QString::number(heading)));
+        QVERIFY2(along >= 0 && along <= 60, qPrintable(QString::number(heading)));
     }
-    // The pin 70 degrees right, 4 pixels a degree.
-    QCOMPARE(pinX(camera->painted()), 600);
+    // The pin 40 degrees right, 4 pixels a degree; its box clear of the edge.
+    QCOMPARE(pinX(camera->painted()), 480);
 }
 
 QTEST_MAIN(TestPhoneOverlay)

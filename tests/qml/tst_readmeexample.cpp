@@ -1,10 +1,15 @@
 #include <skyglasscamera.h>
 
+#include <skyglasscameraitem.h>
+
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 // The QML example of README's "Using it" as it stands, with the GeoJSON file
 // beside it, on the simulated device with the variables README sets.
@@ -13,7 +18,7 @@ class TestReadmeExample : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void drawsBothPins();
+    void drawsBothPinsAndShowsATappedOne();
 
 private:
     // The first block of `language` after "## Using it".
@@ -27,7 +32,7 @@ QString TestReadmeExample::block(const QString &readme, const QString &language)
     return pattern.match(readme).captured(1);
 }
 
-void TestReadmeExample::drawsBothPins()
+void TestReadmeExample::drawsBothPinsAndShowsATappedOne()
 {
     QFile readme(QStringLiteral(README));
     QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -74,6 +79,24 @@ void TestReadmeExample::drawsBothPins()
     QTRY_COMPARE(label->property("text").toString(), QStringLiteral("heading 0, 2 of 2 pins in view"));
     QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
     QCOMPARE(camera->currentDevice(), QStringLiteral("sim-back"));
+
+    // A tap on a box shows the pin's message.
+    QPoint onABox;
+    for (int y = 0; y < camera->height() && onABox.isNull(); y += 10) {
+        for (int x = 5; x < camera->width() && onABox.isNull(); x += 10) {
+            if (camera->pinAt(x, y))
+                onABox = QPoint(x, y);
+        }
+    }
+    QVERIFY(!onABox.isNull());
+    const QString message = camera->pinAt(onABox.x(), onABox.y())->message();
+    QTest::mouseClick(camera->window(), Qt::LeftButton, Qt::NoModifier, camera->mapToScene(onABox).toPoint());
+    const auto shows = [camera](const QString &text) {
+        const QList<QObject *> children = camera->findChildren<QObject *>();
+        return std::any_of(children.cbegin(), children.cend(),
+                           [&text](QObject *child) { return child->property("text").toString() == text; });
+    };
+    QTRY_VERIFY(shows(message));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
 }
 

@@ -32,6 +32,7 @@ SkyglassTestCase {
         property size resolution: camera.resolution
         property real exposureCompensation: camera.exposureCompensation
         property int fillMode: camera.fillMode
+        property bool readyForCapture: camera.readyForCapture
     }
 
     SignalSpy { id: saved; target: camera; signalName: "imageSaved" }
@@ -122,6 +123,20 @@ SkyglassTestCase {
         compare([bytes[0], bytes[1]], [0xff, 0xd8]) // a JPEG
         camera.stop()
         compare(delegateSpy.count, 0)
+    }
+
+    function test_readyForCapture() {
+        compare(bound.readyForCapture, false)
+        compare(camera.captureImage(), -1)
+        failed.wait(10000)
+        compare(failed.signalArguments[0][0], "The camera is not ready to capture")
+        camera.start(camera.availableDevices[0])
+        tryCompare(bound, "readyForCapture", true, 10000)
+        verify(camera.captureImage() >= 0)
+        saved.wait(10000)
+        camera.stop()
+        compare(bound.readyForCapture, false)
+        compare(failed.count, 1)
     }
 
     function test_fieldOfViewAndFillMode() {

@@ -132,11 +132,8 @@ void TestViewerRun::pinBox_data()
     QTest::addColumn<int>("x");   // of the pin's line
     QTest::addColumn<int>("top"); // of its box
     QTest::addColumn<QColor>("colour");
-    for (const PredictedPin &pin : qAsConst(predicted)) {
-        // A box cut by the window's edge cannot be checked at its corner.
-        if (pin.x - 100 >= 0)
-            QTest::newRow(qPrintable(pin.title)) << pin.x << pin.top << pin.colour;
-    }
+    for (const PredictedPin &pin : qAsConst(predicted))
+        QTest::newRow(qPrintable(pin.title)) << pin.x << pin.top << pin.colour;
 }
 
 void TestViewerRun::pinBox()
@@ -144,16 +141,17 @@ void TestViewerRun::pinBox()
     QFETCH(int, x);
     QFETCH(int, top);
     QFETCH(QColor, colour);
-    // The colour square's top left corner, where the box starts: the icon
-    // leaves a margin inside it, and later rows' boxes start 20 pixels lower.
-    const int left = x - 100;
+    // The colour square's top left corner, where the box starts, 100 left
+    // of the pin's line or shifted inside the picture: the icon leaves a
+    // margin inside it, and later rows' boxes start 20 pixels lower.
+    const int left = qBound(0, x - 100, 640 - 200);
     const auto isSquare = [&](int px, int py) {
         const QColor seen = screenshot.pixelColor(px, py);
         return std::abs(seen.red() - colour.red()) <= 3 && std::abs(seen.green() - colour.green()) <= 3
             && std::abs(seen.blue() - colour.blue()) <= 3;
     };
     QVERIFY2(isSquare(left + 2, top + 2), qPrintable(screenshot.pixelColor(left + 2, top + 2).name()));
-    QVERIFY(!isSquare(left - 3, top + 2));
+    QVERIFY(left < 3 || !isSquare(left - 3, top + 2));
     QVERIFY(!isSquare(left + 2, top - 3));
 }
 
@@ -175,10 +173,11 @@ void TestViewerRun::defaultFieldOfView()
         if (std::abs(offset) >= 31)
             continue;
         ++inView;
-        const int left = qRound(320 + 320 * std::tan(offset * M_PI / 180) / std::tan(31 * M_PI / 180)) - 100;
+        const int column = qRound(320 + 320 * std::tan(offset * M_PI / 180) / std::tan(31 * M_PI / 180));
+        const int left = qBound(0, column - 100, 640 - 200); // shifted inside the picture
         const QColor colour(pin.infoBox);
         const auto isSquare = [&](int px, int py) {
-            const QColor seen = shot.pixelColor(qBound(0, px, 639), py);
+            const QColor seen = shot.pixelColor(px, py);
             return std::abs(seen.red() - colour.red()) <= 3 && std::abs(seen.green() - colour.green()) <= 3
                 && std::abs(seen.blue() - colour.blue()) <= 3;
         };

@@ -1,0 +1,43 @@
+#ifndef DRAWNPINS_P_H
+#define DRAWNPINS_P_H
+
+#include "pinpainter_p.h"
+
+#include <QMutex>
+#include <QPointer>
+#include <QRect>
+#include <QRectF>
+#include <QTransform>
+#include <QVector>
+
+
+/*
+ * The boxes of the latest paint, kept so that a tap finds the pin it landed
+ * on where it was drawn, without laying the pins out again. Paint (on the
+ * render thread under the threaded render loop) keeps them, the GUI thread
+ * looks them up; both hold the lock.
+ */
+class DrawnPins
+{
+public:
+    // Keeps the boxes of `pass`, drawn over an item of `item` size, and
+    // returns how many of them lie at least partly inside the item.
+    int keep(const PinPainter::Pass &pass, const QSizeF &item);
+    // The pin whose box is drawn on top at `point`, in item pixels; null
+    // where no box is drawn, or where the pin of the topmost box has gone.
+    SkyglassCameraItem *pinAt(const QPointF &point) const;
+
+private:
+    struct Box {
+        QRect rect; // in the pin layer
+        QPointer<SkyglassCameraItem> pin;
+    };
+    static bool isInside(const QRect &box, const QTransform &layerToItem, const QRectF &item);
+
+    mutable QMutex mutex;
+    QVector<Box> boxes; // in drawing order
+    QTransform itemToLayer;
+    QRectF itemRect;
+};
+
+#endif
