@@ -307,15 +307,17 @@ void TestPinMotion::pinsStandOnTheirLandmarks()
     QVERIFY(device->setRoll(roll));
     const QVector3D held = device->gravity();
     QTRY_COMPARE(camera->gravity(), held);
-    // A frame of the new view: the N is seen, and has moved unless the hand is level.
+    // A frame of the new view, with the N and the pin in it: the N has moved
+    // unless the hand is level.
     const QPointF levelNorth(320 + f * std::tan(qDegreesToRadians(20.0)), 240 - northAbove);
     QImage image;
-    const auto northSeenInNewView = [&] {
+    const auto showsTheNewView = [&] {
         image = frameWithPins();
-        const QPointF north = centroid(image, isNorthLabel);
-        return !north.isNull() && ((pitch == 0 && roll == 0) || (north - levelNorth).manhattanLength() > 10);
+        const QPointF seenNorth = centroid(image, isNorthLabel);
+        return !seenNorth.isNull() && !centroid(image, isMagenta).isNull()
+            && ((pitch == 0 && roll == 0) || (seenNorth - levelNorth).manhattanLength() > 10);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(northSeenInNewView(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsTheNewView(), 10000);
     const QPointF pivot(320, 240);
     // The turn as the camera sees it.
     const qreal seen = front ? -roll : roll;
