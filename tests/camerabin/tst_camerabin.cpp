@@ -311,11 +311,15 @@ void TestCamerabin::stopReturnsWithinASecond()
     for (int stop = 0; stop < stops; ++stop) {
         item.start(device);
         QCamera *camera = cameraOf(item);
+        // Starting may last no longer than one pass of the event loop, which a
+        // look at status() now and then can miss; its announcement cannot be.
+        bool announced = false;
+        connect(camera, &QCamera::statusChanged, this, [&](QCamera::Status now) { announced |= now == status; });
         // The first frame reaches the item before camerabin reports the camera active.
         const auto due = [&] {
             if (status == QCamera::UnavailableStatus)
                 return item.frames > 0;
-            return status == QCamera::LoadedStatus || camera->status() == status;
+            return status == QCamera::LoadedStatus || announced || camera->status() == status;
         };
         if (status == QCamera::StartingStatus)
             camera->start();
