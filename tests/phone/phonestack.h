@@ -45,6 +45,9 @@ public:
 
     bool reset() { return run({ QStringLiteral("reset") }); }
     bool setHeading(double degrees) { return run({ QStringLiteral("heading"), QString::number(degrees, 'g', 17) }); }
+    // The edge of the device that the accelerometer finds pointing up, in
+    // iio-sensor-proxy's words ("normal", "left-up", ...).
+    bool setOrientation(const QString &edge) { return run({ QStringLiteral("orientation"), edge }); }
     bool setPosition(const QGeoCoordinate &where)
     {
         return run({ QStringLiteral("position"), QString::number(where.latitude(), 'g', 17),

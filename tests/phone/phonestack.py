@@ -1,18 +1,23 @@
 #!/usr/bin/python3
-"""The services of a Linux phone on a private bus: iio-sensor-proxy (compass)
-and GeoClue2 (position), mocked with python3-dbusmock, for Qt's own
-iio-sensor-proxy and geoclue2 plugins to talk to.
+"""The services of a Linux phone on a private bus: iio-sensor-proxy (compass
+and accelerometer) and GeoClue2 (position), mocked with python3-dbusmock, for
+Qt's own iio-sensor-proxy and geoclue2 plugins to talk to.
 
     phonestack.py up STACK                  start the bus and both services
     phonestack.py heading STACK DEGREES     the compass turns
+    phonestack.py orientation STACK normal|bottom-up|left-up|right-up|undefined
+                                            the accelerometer finds the
+                                            device's edge that points up
     phonestack.py position STACK LAT LON [ACCURACY]
                                             the service reports a new location
     phonestack.py stop-client STACK         the service stops the client and
                                             refuses to start it again
     phonestack.py kill STACK compass|position
-                                            a service leaves the bus
+                                            a service leaves the bus (compass:
+                                            iio-sensor-proxy, both its sensors)
     phonestack.py reset STACK               both services running, heading 0,
-                                            no location, the client startable
+                                            orientation undefined, no
+                                            location, the client startable
     phonestack.py down STACK                end everything STACK started
 
 STACK is a folder for the stack's state (process ids, logs, the bus address).
@@ -37,6 +42,10 @@ SESSION_CONFIG = '/usr/share/dbus-1/session.conf'
 MOCK = 'org.freedesktop.DBus.Mock'
 
 SENSOR_PROXY = 'net.hadess.SensorProxy'
+SENSOR_PROXY_PATH = '/net/hadess/SensorProxy'
+# iio-sensor-proxy tells the accelerometer's reading only as the edge of the
+# device that points up; "undefined" while it lies flat or is not claimed.
+ORIENTATIONS = ('undefined', 'normal', 'bottom-up', 'left-up', 'right-up')
 COMPASS_PATH = '/net/hadess/SensorProxy/Compass'
 COMPASS = 'net.hadess.SensorProxy.Compass'
 
@@ -159,8 +168,11 @@ def start_bus(stack):
     return None
 
 
-def add_compass(connection):
-    proxy = mock(connection, SENSOR_PROXY, '/net/hadess/SensorProxy')
+def add_sensor_proxy(connection):
+    proxy = mock(connection, SENSOR_PROXY, SENSOR_PROXY_PATH)
+    proxy.AddProperties(SENSOR_PROXY, {'HasAccelerometer': dbus.Boolean(True),
+                                       'AccelerometerOrientation': dbus.String(ORIENTATIONS[0])})
+    proxy.AddMethods(SENSOR_PROXY, [('ClaimAccelerometer', '', '', ''), ('ReleaseAccelerometer', '', '', '')])
     proxy.AddObject(COMPASS_PATH, COMPASS,
                     {'HasCompass': dbus.Boolean(True), 'CompassHeading': dbus.Double(0)},
                     [('ClaimCompass', '', '', ''), ('ReleaseCompass', '', '', '')])
@@ -183,7 +195,7 @@ def add_geoclue(connection):
 
 # name: (bus name, main object, its interface, what to add to the mock)
 SERVICES = {
-    'compass': (SENSOR_PROXY, '/net/hadess/SensorProxy', SENSOR_PROXY, add_compass),
+    'compass': (SENSOR_PROXY, SENSOR_PROXY_PATH, SENSOR_PROXY, add_sensor_proxy),
     'position': (GEOCLUE, MANAGER_PATH, MANAGER, add_geoclue),
 }
 
@@ -223,6 +235,13 @@ def down(stack):
 def heading(stack, degrees):
     compass = mock(bus(stack), SENSOR_PROXY, COMPASS_PATH)
     compass.UpdateProperties(COMPASS, {'CompassHeading': dbus.Double(float(degrees))})
+
+
+def orientation(stack, edge):
+    if edge not in ORIENTATIONS:
+        fail('orientation is one of ' + ', '.join(ORIENTATIONS) + ', not ' + edge)
+    proxy = mock(bus(stack), SENSOR_PROXY, SENSOR_PROXY_PATH)
+    proxy.UpdateProperties(SENSOR_PROXY, {'AccelerometerOrientation': dbus.String(edge)})
 
 
 def position(stack, latitude, longitude, accuracy='5'):
@@ -268,12 +287,13 @@ def reset(stack):
             add(connection)
         else:
             start_service(stack, which)
-    # Reset says nothing; a compass that is already claimed must hear it.
+    # Reset says nothing; sensors that are already claimed must hear it.
     heading(stack, 0)
+    orientation(stack, ORIENTATIONS[0])
 
 
-VERBS = {'up': up, 'down': down, 'heading': heading, 'position': position, 'stop-client': stop_client,
-         'kill': kill, 'reset': reset}
+VERBS = {'up': up, 'down': down, 'heading': heading, 'orientation': orientation, 'position': position,
+         'stop-client': stop_client, 'kill': kill, 'reset': reset}
 
 
 def main(arguments):

@@ -1,6 +1,6 @@
 // SkyglassCamera on a phone's own backends: heading from iio-sensor-proxy,
-// position from GeoClue, and no accelerometer at all (linuxsys offers none
-// without its file).
+// position from GeoClue, and no accelerometer backend (Qt 5's linuxsys offers
+// none without its file, Qt 6 only its dummy).
 #include "phonestack.h"
 #include "../camera/debuglines.h"
 #include "../common/testpictures.h"

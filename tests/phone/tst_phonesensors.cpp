@@ -1,11 +1,15 @@
 // CompassInfo and AccelerometerInfo on a phone's own backends: the compass
-// from iio-sensor-proxy over the bus, the accelerometer from a sysfs-style
-// file read by Qt's linuxsys plugin.
+// from iio-sensor-proxy over the bus; on Qt 5 the accelerometer from a
+// sysfs-style file read by Qt's linuxsys plugin. Qt 6 has no linuxsys plugin,
+// and its iio-sensor-proxy plugin offers the proxy's accelerometer only as an
+// orientation sensor (which edge of the device points up), so there the tilt
+// is unknown.
 #include "phonestack.h"
 
 #include <accelerometerinfo.h>
 #include <compassinfo.h>
 
+#include <QOrientationSensor>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +28,7 @@ private Q_SLOTS:
     void compassFollowsTheService();
     void accelerometerSettlesOnTheFile_data();
     void accelerometerSettlesOnTheFile();
+    void sensorProxyAccelerometerLeavesTiltUnknown();
 
 private:
     // The file linuxsys reads for each accelerometer made from now on.
@@ -103,6 +108,9 @@ void TestPhoneSensors::accelerometerSettlesOnTheFile_data()
 
 void TestPhoneSensors::accelerometerSettlesOnTheFile()
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QSKIP("Qt 6 has no linuxsys sensor plugin");
+#endif
     QFETCH(QByteArray, contents);
     QFETCH(double, tiltX);
     QFETCH(double, tiltY);
@@ -117,6 +125,31 @@ void TestPhoneSensors::accelerometerSettlesOnTheFile()
         return qAbs(info.tiltX - tiltX) < 0.01 && qAbs(info.tiltY - tiltY) < 0.01 && qAbs(info.tiltZ - tiltZ) < 0.01;
     };
     QTRY_VERIFY_WITH_TIMEOUT(settled(), 30000);
+}
+
+void TestPhoneSensors::sensorProxyAccelerometerLeavesTiltUnknown()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QSKIP("Qt 5 reads the accelerometer through linuxsys");
+#else
+    // The phone's accelerometer is there and claimed: Qt 6 hears it turn...
+    QOrientationSensor orientation;
+    orientation.setIdentifier("iio-sensor-proxy.orientationsensor");
+    QVERIFY(orientation.start());
+    QVERIFY(phone.setOrientation(QStringLiteral("left-up")));
+    QTRY_COMPARE(orientation.reading()->orientation(), QOrientationReading::LeftUp);
+
+    // ...and has no accelerometer backend for it but its dummy, whose
+    // made-up readings must not pass for a tilt.
+    QTest::ignoreMessage(QtDebugMsg, "no accelerometer: tilt unknown");
+    AccelerometerInfo info;
+    QCOMPARE(info.sensor->identifier(), QByteArray("dummy.accelerometer"));
+    QVERIFY(!info.sensor->isActive());
+    QCOMPARE(info.tiltX, 0.0);
+    QCOMPARE(info.tiltY, 0.0);
+    QCOMPARE(info.tiltZ, 0.0);
+    QVERIFY(info.gravity.isNull());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestPhoneSensors)

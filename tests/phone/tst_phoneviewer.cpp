@@ -7,6 +7,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// What Qt names as the default accelerometer. Qt 5 has none without linuxsys's
+// file; Qt 6 always registers its dummy (which the library counts as none),
+// and offers the sensor proxy's accelerometer only as an orientation sensor.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+const char Accelerometer[] = "dummy.accelerometer";
+#else
+const char Accelerometer[] = "none";
+#endif
+
+} // namespace
+
 class TestPhoneViewer : public QObject
 {
     Q_OBJECT
@@ -47,8 +60,8 @@ void TestPhoneViewer::runsOnThePhoneBackends()
     QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(viewer.exitCode(), 0);
     // Whatever camera the machine has, if any.
-    QVERIFY2(output.contains(QStringLiteral(
-                 ", compass iio-sensor-proxy.compass, accelerometer none, position geoclue2\n")),
+    QVERIFY2(output.contains(QStringLiteral(", compass iio-sensor-proxy.compass, accelerometer %1, position geoclue2\n")
+                                 .arg(QLatin1String(Accelerometer))),
              qPrintable(output));
 }
 
