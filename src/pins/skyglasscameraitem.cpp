@@ -18,8 +18,8 @@ double radians(float degrees)
 
 } // namespace
 
-SkyglassCameraItem::SkyglassCameraItem(QQuickItem *parent)
-    : QQuickItem(parent)
+SkyglassCameraItem::SkyglassCameraItem(SkyglassCameraItemBase *parent)
+    : SkyglassCameraItemBase(parent)
 {
 }
 

@@ -4,12 +4,23 @@
 #include "skyglass_export.h"
 
 #include <QHash>
-#include <QQuickItem>
+#include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <limits>
 
 class QGeoCoordinate;
+
+// Qt 6's QML keeps QQuickItem's FINAL x, y and z over a subclass's own, so
+// there the pin is a plain object, with x, y and z of its own. On Qt 5 it is
+// an item, whose x, y and z it hides.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+using SkyglassCameraItemBase = QObject;
+#else
+#include <QQuickItem>
+using SkyglassCameraItemBase = QQuickItem;
+#endif
 
 /*
  * One geolocated pin: a position (with an altitude when it is known), a title (which is also its identity), the
@@ -22,9 +33,9 @@ class QGeoCoordinate;
  * and z.
  *
  * In QML, x, y and z are the pin's Cartesian position in kilometres on a
- * sphere of the Earth's mean radius; they replace the item's own geometry.
+ * sphere of the Earth's mean radius, on Qt 5 in place of the item's own geometry.
  */
-class SKYGLASS_EXPORT SkyglassCameraItem : public QQuickItem
+class SKYGLASS_EXPORT SkyglassCameraItem : public SkyglassCameraItemBase
 {
     Q_OBJECT
     Q_PROPERTY(float latitude READ latitude WRITE setLatitude NOTIFY latitudeChanged)     // degrees, 0 until set
@@ -33,7 +44,7 @@ class SKYGLASS_EXPORT SkyglassCameraItem : public QQuickItem
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)     // title line, also the id
     Q_PROPERTY(QString infoBox READ infoBox WRITE setInfoBox NOTIFY infoBoxChanged)     // colour name of the square
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)         // icon file name
-    // Kilometres; announced through QQuickItem's own change signals of the same names.
+    // Kilometres; on Qt 5 announced through QQuickItem's change signals of the same names.
     Q_PROPERTY(float x READ x NOTIFY xChanged)
     Q_PROPERTY(float y READ y NOTIFY yChanged)
     Q_PROPERTY(float z READ z NOTIFY zChanged)
@@ -54,7 +65,7 @@ public:
         float distance;      // metres
     };
 
-    explicit SkyglassCameraItem(QQuickItem *parent = nullptr);
+    explicit SkyglassCameraItem(SkyglassCameraItemBase *parent = nullptr);
 
     float latitude() const { return m_latitude; }
     void setLatitude(float latitude);
@@ -71,7 +82,7 @@ public:
 
     QString id() const { return m_message; }
 
-    // These hide QQuickItem's geometry on purpose: a pin has no place on screen.
+    // On Qt 5 these hide QQuickItem's geometry on purpose: a pin has no place on screen.
     float x() const;
     float y() const;
     float z() const;
@@ -94,6 +105,11 @@ Q_SIGNALS:
     void messageChanged();
     void infoBoxChanged();
     void sourceChanged();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void xChanged();
+    void yChanged();
+    void zChanged();
+#endif
 
 private:
     float m_latitude = 0;

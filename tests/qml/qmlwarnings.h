@@ -7,7 +7,8 @@
 /*
  * Turns every warning written while the QML tests run into a failure: a
  * binding on a property without a change signal, a failed assignment, a
- * script error or a warning of the library.
+ * script error or a warning of the library. Qt Multimedia's warnings that
+ * the machine has no sound server or no GPU are not failures.
  *
  * Qt Test's own message handler does not pass messages on, and it is
  * installed when the first test case starts. So watch() installs this one

@@ -13,6 +13,13 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("qmlWarnings"), &warnings);
+        // The simulated cameras as QNativeCamera lists them: Qt 6 names a camera by its description.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        const QStringList cameras{QStringLiteral("Simulated back camera"), QStringLiteral("Simulated front camera")};
+#else
+        const QStringList cameras{QStringLiteral("sim-back"), QStringLiteral("sim-front")};
+#endif
+        engine->rootContext()->setContextProperty(QStringLiteral("simulatedCameras"), cameras);
         warnings.watch();
     }
 

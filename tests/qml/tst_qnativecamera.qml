@@ -42,9 +42,9 @@ SkyglassTestCase {
     }
 
     function test_bindingsFollowTheItem() {
-        compare(bound.availableDevices, ["sim-back", "sim-front"])
+        compare(bound.availableDevices, simulatedCameras)
         camera.start(camera.availableDevices[1])
-        compare(bound.currentDevice, "sim-front")
+        compare(bound.currentDevice, simulatedCameras[1])
         compare(bound.frontCamera, true)
         tryCompare(bound, "cameraState", QNativeCamera.ActiveState, 10000)
         camera.resolution = Qt.size(320, 240)
