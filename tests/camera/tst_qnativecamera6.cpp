@@ -176,8 +176,8 @@ void TestQNativeCamera6::camerasListedOnceByDescription()
     const QNativeCamera item;
     const QStringList expected{back, front};
     QCOMPARE(item.availableDevices(), expected);
-    // After a pass of the event loop Qt 6.4 lists each camera twice.
-    QTest::qWait(0);
+    // Once the event loop has run, Qt 6.4 lists each camera twice.
+    QTRY_COMPARE(QMediaDevices::videoInputs().size(), 2 * expected.size());
     QCOMPARE(item.availableDevices(), expected);
 }
 
