@@ -291,19 +291,23 @@ void TestSkyglassSrc::stalledCamerasMakeNoFrames()
 {
     SimulatedDevice *device = SimulatedDevice::instance();
     auto pipeline = std::make_unique<AppsinkPipeline>("skyglasssrc ! appsink name=sink max-buffers=1 drop=true");
+    // Takes what was made before the stall (the frame the sink holds, and the
+    // one on its way), until no frame comes for half a second; the time of the last.
+    const auto drain = [&pipeline](GstClockTime *last) {
+        int drained = 0;
+        for (GstSample *sample; drained < 3 && (sample = pipeline->pullSample(500)); ++drained) {
+            *last = GST_BUFFER_PTS(gst_sample_get_buffer(sample));
+            gst_sample_unref(sample);
+        }
+        return drained < 3;
+    };
     GstSample *sample = pipeline->pullSample();
     QVERIFY(sample);
     gst_sample_unref(sample);
 
     device->setCameraStalled(true);
-    // What was made before: the frame the sink holds, and the one on its way.
     GstClockTime lastBeforeStall = 0;
-    int drained = 0;
-    for (; drained < 3 && (sample = pipeline->pullSample(500)); ++drained) {
-        lastBeforeStall = GST_BUFFER_PTS(gst_sample_get_buffer(sample));
-        gst_sample_unref(sample);
-    }
-    QVERIFY2(drained < 3, "frames go on while stalled");
+    QVERIFY2(drain(&lastBeforeStall), "frames go on while stalled");
 
     device->setCameraStalled(false);
     sample = pipeline->pullSample();
@@ -314,7 +318,8 @@ void TestSkyglassSrc::stalledCamerasMakeNoFrames()
 
     // A pipeline stopped while stalled does not wait for the stream to go on.
     device->setCameraStalled(true);
-    QVERIFY(pipeline->pullSample());
+    GstClockTime last = 0;
+    QVERIFY(drain(&last));
     pipeline.reset();
 }
 
