@@ -157,6 +157,18 @@ bool SceneView::setRoll(qreal degrees)
     return true;
 }
 
+bool SceneView::isStalled() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_settings.stalled;
+}
+
+void SceneView::setStalled(bool stalled)
+{
+    QMutexLocker locker(&m_mutex);
+    m_settings.stalled = stalled;
+}
+
 void SceneView::render(PanoramaRenderer &renderer, qreal azimuthOffset, QImage *image) const
 {
     // A camera looking behind the device (the front one) sees the tilt the other way round.

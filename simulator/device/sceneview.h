@@ -45,11 +45,15 @@ public:
     //! The gravity of a device held still at that roll, keeping the pitch.
     bool setRoll(qreal degrees);
 
+    //! Whether the cameras' streams are stalled: skyglasssrc makes no frame meanwhile.
+    bool isStalled() const;
+    void setStalled(bool stalled);
+
     //! Draws the view \a azimuthOffset degrees right of the heading into \a image (ARGB32),
     //! with the tilt the other way round for a camera looking behind the device.
     void render(PanoramaRenderer &renderer, qreal azimuthOffset, QImage *image) const;
 
-    //! Back to heading north, no sweep, no lens, held upright.
+    //! Back to heading north, no sweep, no lens, held upright, streaming.
     void reset();
     //! Back to what the environment gave on first use.
     void restoreEnvironment();
@@ -61,6 +65,7 @@ private:
         qint64 sweepStartMs = 0;
         qreal fieldOfView = 0;
         QVector3D gravity { 0, 9.80665f, 0 };
+        bool stalled = false;
     };
 
     SceneView();

@@ -330,6 +330,16 @@ void SimulatedDevice::setFramesInFlight(int count)
     m_settings.framesInFlight = qMax(0, count);
 }
 
+bool SimulatedDevice::cameraStalled() const
+{
+    return SceneView::shared().isStalled();
+}
+
+void SimulatedDevice::setCameraStalled(bool stalled)
+{
+    SceneView::shared().setStalled(stalled);
+}
+
 int SimulatedDevice::openCameras() const
 {
     return m_openCameras;

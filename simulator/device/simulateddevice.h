@@ -166,6 +166,14 @@ public:
     */
     void setFramesInFlight(int count);
 
+    bool cameraStalled() const;
+    /*!
+        While set, the GStreamer cameras (skyglasssrc) make no frames, as a
+        camera whose stream stalls, and the pipeline stays playing; cleared,
+        they go on with the frame that is due by the pipeline's clock.
+    */
+    void setCameraStalled(bool stalled);
+
     //! Simulated cameras whose device is open: loaded or active.
     int openCameras() const;
     //! For the camera plugin: a camera's device opened (loaded) or closed (unloaded or gone).

@@ -44,3 +44,8 @@ int skyglass_scene_draw(SkyglassScene *scene, double azimuth_offset, unsigned ch
     SceneView::shared().render(scene->renderer, azimuth_offset, &image);
     return 1;
 }
+
+int skyglass_scene_stalled(void)
+{
+    return SceneView::shared().isStalled() ? 1 : 0;
+}

@@ -37,6 +37,9 @@ SKYGLASS_SIMULATOR_EXPORT void skyglass_scene_free(SkyglassScene *scene);
 SKYGLASS_SIMULATOR_EXPORT int skyglass_scene_draw(SkyglassScene *scene, double azimuth_offset,
                                                   unsigned char *pixels, int width, int height, int stride);
 
+/* 1 while SimulatedDevice::setCameraStalled holds the cameras' streams, 0 otherwise. */
+SKYGLASS_SIMULATOR_EXPORT int skyglass_scene_stalled(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -62,3 +62,8 @@ GstDevice *gst_skyglass_device_new(const SkyglassCamera *camera, gboolean is_def
     gst_caps_unref(caps);
     return GST_DEVICE(device);
 }
+
+const SkyglassCamera *gst_skyglass_device_camera(GstSkyglassDevice *device)
+{
+    return device->camera;
+}

@@ -13,6 +13,7 @@ G_DECLARE_FINAL_TYPE(GstSkyglassDevice, gst_skyglass_device, GST, SKYGLASS_DEVIC
 
 /* The back camera is the default one. */
 GstDevice *gst_skyglass_device_new(const SkyglassCamera *camera, gboolean is_default);
+const SkyglassCamera *gst_skyglass_device_camera(GstSkyglassDevice *device);
 
 G_END_DECLS
 

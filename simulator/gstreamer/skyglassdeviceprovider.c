@@ -9,6 +9,38 @@ struct _GstSkyglassDeviceProvider {
 
 G_DEFINE_TYPE(GstSkyglassDeviceProvider, gst_skyglass_device_provider, GST_TYPE_DEVICE_PROVIDER)
 
+/* The listed device of that camera, with a reference the caller drops; NULL if it is not listed. */
+static GstDevice *listed_device(GstDeviceProvider *provider, const SkyglassCamera *camera)
+{
+    GstDevice *found = NULL;
+    GList *devices = gst_device_provider_get_devices(provider);
+    for (GList *item = devices; item && camera; item = item->next) {
+        if (!found && gst_skyglass_device_camera(GST_SKYGLASS_DEVICE(item->data)) == camera)
+            found = gst_object_ref(item->data);
+    }
+    g_list_free_full(devices, gst_object_unref);
+    return found;
+}
+
+static void unplug(GstDeviceProvider *provider, const gchar *name)
+{
+    GstDevice *device = listed_device(provider, skyglass_cameras_find(name));
+    if (!device)
+        return;
+    gst_device_provider_device_remove(provider, device);
+    gst_object_unref(device);
+}
+
+static void plug(GstDeviceProvider *provider, const gchar *name)
+{
+    const SkyglassCamera *camera = skyglass_cameras_find(name);
+    GstDevice *listed = listed_device(provider, camera);
+    if (listed)
+        gst_object_unref(listed);
+    else if (camera)
+        gst_device_provider_device_add(provider, gst_skyglass_device_new(camera, camera == skyglass_cameras_at(0)));
+}
+
 /* The cameras are always there: without a start function, the monitor probes once and lists them. */
 static GList *gst_skyglass_device_provider_probe(GstDeviceProvider *provider)
 {
@@ -22,6 +54,10 @@ static GList *gst_skyglass_device_provider_probe(GstDeviceProvider *provider)
 static void gst_skyglass_device_provider_class_init(GstSkyglassDeviceProviderClass *klass)
 {
     GstDeviceProviderClass *provider_class = GST_DEVICE_PROVIDER_CLASS(klass);
+    g_signal_new_class_handler("unplug", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST | G_SIGNAL_ACTION,
+                               G_CALLBACK(unplug), NULL, NULL, NULL, G_TYPE_NONE, 1, G_TYPE_STRING);
+    g_signal_new_class_handler("plug", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST | G_SIGNAL_ACTION,
+                               G_CALLBACK(plug), NULL, NULL, NULL, G_TYPE_NONE, 1, G_TYPE_STRING);
     provider_class->probe = gst_skyglass_device_provider_probe;
     gst_device_provider_class_set_static_metadata(provider_class, "Skyglass simulated camera provider",
                                                   "Source/Video", "Lists the simulated device's cameras",

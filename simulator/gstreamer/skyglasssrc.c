@@ -28,6 +28,8 @@ GST_DEBUG_CATEGORY_STATIC(skyglass_src_debug);
 #define DEFAULT_HEIGHT 480
 #define DEFAULT_FRAME_RATE 30
 #define DEFAULT_CAMERA_NAME "sim-back"
+/* How often a stalled stream looks whether it may go on. */
+#define STALL_POLL_US 5000
 
 enum { PROP_0, PROP_CAMERA_NAME };
 
@@ -42,6 +44,7 @@ struct _GstSkyglassSrc {
     GstVideoInfo info;
     GstClockTime caps_start; /* time of the first frame in the current caps */
     guint64 frames;          /* frames made in the current caps */
+    gint unlocked;           /* atomic: the pipeline is flushing or stopping */
 };
 
 G_DEFINE_TYPE(GstSkyglassSrc, gst_skyglass_src, GST_TYPE_PUSH_SRC)
@@ -206,9 +209,56 @@ static void gst_skyglass_src_get_times(GstBaseSrc *base, GstBuffer *buffer, GstC
     *end = GST_CLOCK_TIME_IS_VALID(*start) ? *start + GST_BUFFER_DURATION(buffer) : GST_CLOCK_TIME_NONE;
 }
 
+static gboolean gst_skyglass_src_unlock(GstBaseSrc *base)
+{
+    g_atomic_int_set(&GST_SKYGLASS_SRC(base)->unlocked, TRUE);
+    return TRUE;
+}
+
+static gboolean gst_skyglass_src_unlock_stop(GstBaseSrc *base)
+{
+    g_atomic_int_set(&GST_SKYGLASS_SRC(base)->unlocked, FALSE);
+    return TRUE;
+}
+
+/* The frames a stalled stream did not make are skipped: the next one is the one due now. */
+static void skip_to_now(GstSkyglassSrc *self)
+{
+    GstClock *clock = gst_element_get_clock(GST_ELEMENT(self));
+    if (!clock)
+        return;
+    const GstClockTime now = gst_clock_get_time(clock) - gst_element_get_base_time(GST_ELEMENT(self));
+    gst_object_unref(clock);
+    if (now <= self->caps_start)
+        return;
+    const guint64 due = gst_util_uint64_scale_ceil(now - self->caps_start, GST_VIDEO_INFO_FPS_N(&self->info),
+                                                   GST_SECOND * GST_VIDEO_INFO_FPS_D(&self->info));
+    self->frames = MAX(self->frames, due);
+}
+
+/*
+    While the simulator stalls the cameras, as a real camera's stream may
+    stall: no frame, until the stream goes on or the pipeline stops.
+*/
+static GstFlowReturn wait_while_stalled(GstSkyglassSrc *self)
+{
+    if (!skyglass_scene_stalled())
+        return GST_FLOW_OK;
+    while (skyglass_scene_stalled()) {
+        if (g_atomic_int_get(&self->unlocked))
+            return GST_FLOW_FLUSHING;
+        g_usleep(STALL_POLL_US);
+    }
+    skip_to_now(self);
+    return GST_FLOW_OK;
+}
+
 static GstFlowReturn gst_skyglass_src_fill(GstPushSrc *push, GstBuffer *buffer)
 {
     GstSkyglassSrc *self = GST_SKYGLASS_SRC(push);
+    const GstFlowReturn stalled = wait_while_stalled(self);
+    if (stalled != GST_FLOW_OK)
+        return stalled;
     GstVideoFrame frame;
     if (!gst_video_frame_map(&frame, &self->info, buffer, GST_MAP_WRITE)) {
         GST_ELEMENT_ERROR(self, RESOURCE, WRITE, ("Cannot write into a video frame."), (NULL));
@@ -256,6 +306,8 @@ static void gst_skyglass_src_class_init(GstSkyglassSrcClass *klass)
     base_class->decide_allocation = gst_skyglass_src_decide_allocation;
     base_class->query = gst_skyglass_src_query;
     base_class->get_times = gst_skyglass_src_get_times;
+    base_class->unlock = gst_skyglass_src_unlock;
+    base_class->unlock_stop = gst_skyglass_src_unlock_stop;
     GST_PUSH_SRC_CLASS(klass)->fill = gst_skyglass_src_fill;
 
     GST_DEBUG_CATEGORY_INIT(skyglass_src_debug, "skyglasssrc", 0, "Skyglass simulated camera");

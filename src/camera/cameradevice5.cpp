@@ -127,11 +127,8 @@ void CameraDevice::connectToItem()
     relay(m_capture, &QCameraImageCapture::imageSaved,
           [](Item *item, int id, const QString &fileName) { item->handleImageSaved(id, fileName); });
 
-    // A camera that failed may have gone from the list, too.
-    relay(m_camera, &QCamera::errorOccurred, [camera = m_camera](Item *item, QCamera::Error) {
-        item->recheckDevices();
-        Q_EMIT item->errorOccurred(camera->errorString());
-    });
+    relay(m_camera, &QCamera::errorOccurred,
+          [camera = m_camera](Item *item, QCamera::Error) { item->reportCameraFailure(camera->errorString()); });
     relay(m_capture, qOverload<int, QCameraImageCapture::Error, const QString &>(&QCameraImageCapture::error),
           [](Item *item, int, QCameraImageCapture::Error, const QString &message) {
               Q_EMIT item->errorOccurred(message);

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QVideoSink>
 
+#include <algorithm>
+
 namespace {
 
 // Frames that stop for this long, while the camera is active, are a failure:
@@ -32,6 +34,13 @@ QList<QCameraDevice> distinctCameras()
         cameras << camera;
     }
     return cameras;
+}
+
+int entriesNamed(const QString &name)
+{
+    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
+    return int(std::count_if(inputs.cbegin(), inputs.cend(),
+                             [&name](const QCameraDevice &camera) { return camera.description() == name; }));
 }
 
 QCameraDevice cameraNamed(const QString &name)
@@ -63,6 +72,7 @@ CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNative
     , m_sink(new QVideoSink(this))
     , m_devices(new QMediaDevices(this))
     , m_name(name)
+    , m_listed(entriesNamed(name))
     , m_item(item)
 {
     m_session->setImageCapture(m_capture);
@@ -75,7 +85,7 @@ CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNative
     connectToItem();
 
     m_start.setSingleShot(true);
-    connect(&m_start, &QTimer::timeout, m_camera, &QCamera::start);
+    connect(&m_start, &QTimer::timeout, this, &CameraDevice::open);
     m_frameWatch.setSingleShot(true);
     m_frameWatch.setInterval(FrameSilenceMs);
     connect(&m_frameWatch, &QTimer::timeout, this,
@@ -113,10 +123,22 @@ int CameraDevice::capture(const QString &)
     return m_capture->capture();
 }
 
+// Qt 6.4's GStreamer camera streams for as long as it is in a session,
+// active or not: it joins the session as it starts, and leaves as it stops,
+// so that frames come only while it is active. Its format is set by then:
+// a format changed while it streams can stop the stream for good.
+void CameraDevice::open()
+{
+    m_session->setCamera(m_camera);
+    m_camera->start();
+}
+
 void CameraDevice::close()
 {
+    m_start.stop();
     m_frameWatch.stop();
     m_camera->stop();
+    m_session->setCamera(nullptr);
 }
 
 // The still picture is a frame of the viewfinder's stream, whose format
@@ -127,8 +149,14 @@ void CameraDevice::setUpCapture(const QSize &resolution)
     m_capture->setFileFormat(QImageCapture::JPEG);
     qCDebug(lcCamera) << "supported resolutions";
     const QList<QCameraFormat> formats = m_camera->cameraDevice().videoFormats();
-    for (const QCameraFormat &format : formats)
-        qCDebug(lcCamera) << format.resolution().width() << "x" << format.resolution().height();
+    // A size comes in several pixel formats, and is listed once.
+    QList<QSize> sizes;
+    for (const QCameraFormat &format : formats) {
+        if (!sizes.contains(format.resolution()))
+            sizes << format.resolution();
+    }
+    for (const QSize &size : qAsConst(sizes))
+        qCDebug(lcCamera) << size.width() << "x" << size.height();
     if (resolution.isNull())
         return;
     m_capture->setResolution(resolution);
@@ -152,28 +180,31 @@ void CameraDevice::frameArrived(const QVideoFrame &frame)
 }
 
 // Qt 6.4 keeps a camera that was unplugged running: a camera gone from the
-// list is closed and reported.
+// list is closed and reported. Qt 6.4 lists a camera twice after the first
+// pass of the event loop and takes one entry off as it is unplugged, so a
+// camera is gone when it is listed less often than before.
 void CameraDevice::devicesChanged()
 {
-    if (!m_item)
+    if (!m_item || m_unplugged)
         return;
-    if (deviceNames().contains(m_name)) {
+    const int listed = entriesNamed(m_name);
+    if (listed >= m_listed) {
+        m_listed = listed;
         const CallIntoItem call(m_callsIntoItem);
         m_item->recheckDevices();
         return;
     }
+    m_unplugged = true;
     close();
     fail(QStringLiteral("The camera \"%1\" is no longer available").arg(m_name));
 }
 
-// A camera that failed may have gone from the list, too.
 void CameraDevice::fail(const QString &message)
 {
     if (!m_item)
         return;
     const CallIntoItem call(m_callsIntoItem);
-    m_item->recheckDevices();
-    Q_EMIT m_item->errorOccurred(message);
+    m_item->reportCameraFailure(message);
 }
 
 void CameraDevice::connectToItem()

@@ -137,6 +137,10 @@ private:
     // the frames just stop, and the camera stays active.
     QTimer m_frameWatch;
     QString m_name;
+    // How often Qt listed the camera when last looked at, and whether it has gone.
+    int m_listed = 0;
+    bool m_unplugged = false;
+    void open();
     void frameArrived(const QVideoFrame &frame);
     void devicesChanged();
     void fail(const QString &message);

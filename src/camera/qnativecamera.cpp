@@ -173,6 +173,19 @@ QStringList QNativeCamera::recheckDevices()
     return devices;
 }
 
+// A camera that failed may have gone from the list, too; a handler of that
+// change may stop the item or delete it, and then the failure is no news.
+void QNativeCamera::reportCameraFailure(const QString &message)
+{
+    const QPointer<QNativeCamera> self(this);
+    const int request = lifecycleRequests;
+    recheckDevices();
+    if (!self || lifecycleRequests != request)
+        return;
+    qCDebug(lcCamera) << "QNativeCamera: camera error:" << message;
+    Q_EMIT errorOccurred(message);
+}
+
 void QNativeCamera::stop()
 {
     destroyResources();

@@ -218,6 +218,8 @@ private:
     friend class CameraDevice;
     //! Lists the devices again, announcing availableDevices when they differ from the list last read.
     QStringList recheckDevices();
+    //! A failure of the open camera: the list looked at again, the diagnostic and errorOccurred().
+    void reportCameraFailure(const QString &message);
     //! Announces readyForCapture when it differs from what was last announced.
     void announceReadyForCapture();
     void releaseDevice();

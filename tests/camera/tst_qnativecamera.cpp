@@ -1,5 +1,6 @@
 #include "debuglines.h"
 #include "painted.h"
+#include "release.h"
 #include "../common/capturingcamera.h"
 #include "../common/testpictures.h"
 
@@ -39,30 +40,6 @@ bool spinUntil(const std::function<bool()> &condition)
         QThread::yieldCurrentThread();
     }
     return true;
-}
-
-// How an item lets its camera go: stop() from the test, or from a handler of
-// the camera's own state change (while the camera is still emitting it);
-// the item then lives on or is destroyed right after.
-enum Release { Stop, StopAndDestroy, StopFromSignal, StopAndDestroyFromSignal };
-
-bool fromSignal(Release release)
-{
-    return release == StopFromSignal || release == StopAndDestroyFromSignal;
-}
-
-bool destroys(Release release)
-{
-    return release == StopAndDestroy || release == StopAndDestroyFromSignal;
-}
-
-void addReleaseRows()
-{
-    QTest::addColumn<int>("release");
-    QTest::newRow("stop()") << int(Stop);
-    QTest::newRow("stop(), then destruction") << int(StopAndDestroy);
-    QTest::newRow("stop() from the camera's signal") << int(StopFromSignal);
-    QTest::newRow("stop() and destruction from the camera's signal") << int(StopAndDestroyFromSignal);
 }
 
 // Names of the item's own signals in the order they are emitted.
@@ -178,9 +155,6 @@ private Q_SLOTS:
 
 private:
     void startActive(QNativeCamera &item, const QString &device);
-    // Starts the item and releases its camera once it is active, as `release` says.
-    void releaseWhenActive(std::unique_ptr<CapturingCamera> &item, Release release,
-                           const std::function<void()> &afterStop = {});
 
     QTemporaryDir workingDir;
     QStringList devices;
@@ -541,33 +515,6 @@ void TestQNativeCamera::internalSlotsHiddenFromQml()
     QCOMPARE(saved.count(), 0);
 }
 
-void TestQNativeCamera::releaseWhenActive(std::unique_ptr<CapturingCamera> &item, Release release,
-                                          const std::function<void()> &afterStop)
-{
-    bool released = false;
-    auto letGo = [&] {
-        item->stop();
-        if (afterStop)
-            afterStop();
-        if (destroys(release))
-            item.reset();
-        released = true;
-    };
-    if (fromSignal(release)) {
-        const QMetaObject::Connection handler =
-            connect(item.get(), qOverload<>(&QNativeCamera::cameraStateChanged), this, [&] {
-                if (!released && item->cameraState() == QNativeCamera::ActiveState)
-                    letGo();
-            });
-        item->start(devices.first());
-        QTRY_VERIFY_WITH_TIMEOUT(released, startTimeout);
-        disconnect(handler);
-    } else {
-        startActive(*item, devices.first());
-        letGo();
-    }
-}
-
 void TestQNativeCamera::releaseClosesTheDevice_data()
 {
     addReleaseRows();
@@ -588,7 +535,7 @@ void TestQNativeCamera::releaseClosesTheDevice()
     });
     int openAfterStop = -1;
     QCamera::State stateAfterStop = QCamera::ActiveState;
-    releaseWhenActive(item, Release(release), [&] {
+    releaseWhenActive(item, Release(release), devices.first(), startTimeout, [&] {
         openAfterStop = SimulatedDevice::instance()->openCameras();
         stateAfterStop = camera ? camera->state() : QCamera::UnloadedState;
     });
@@ -622,7 +569,7 @@ void TestQNativeCamera::framesInFlightNeverReachTheItem()
     QSignalSpy delivered(device, &SimulatedDevice::frameInFlightDelivered);
     auto item = std::make_unique<CapturingCamera>();
     int framesAtStop = -1;
-    releaseWhenActive(item, Release(release), [&] { framesAtStop = item->frames; });
+    releaseWhenActive(item, Release(release), devices.first(), startTimeout, [&] { framesAtStop = item->frames; });
 
     QTRY_COMPARE(delivered.count(), 3);
     if (item)
@@ -679,7 +626,7 @@ void TestQNativeCamera::releasedExposureReachesNothing()
     QSignalSpy compensation(opened, &QNativeCamera::exposureCompensationChanged);
     QSignalSpy iso(opened, &QNativeCamera::isoValueChanged);
     int cameraChanges = 0;
-    releaseWhenActive(item, StopFromSignal, [&] {
+    releaseWhenActive(item, StopFromSignal, devices.first(), startTimeout, [&] {
         // Still alive: stop() came from its own signal.
         QVERIFY(camera);
         QCameraExposure *exposure = camera->exposure();
@@ -712,7 +659,7 @@ void TestQNativeCamera::cameraStateReadsUnloadedWhenAnnounced()
     connect(watched, qOverload<>(&QNativeCamera::cameraStateChanged), this,
             [&] { announced << watched->cameraState(); });
     QList<QNativeCamera::State> announcedByStop;
-    releaseWhenActive(item, Release(release), [&] { announcedByStop = announced; });
+    releaseWhenActive(item, Release(release), devices.first(), startTimeout, [&] { announcedByStop = announced; });
 
     QVERIFY(!announcedByStop.isEmpty());
     QCOMPARE(announcedByStop.last(), QNativeCamera::UnloadedState);

@@ -1,4 +1,5 @@
 #include "debuglines.h"
+#include "../common/testpictures.h"
 
 #include <qnativecamera.h>
 #include <simulateddevice.h>
@@ -110,6 +111,8 @@ void TestQNativeCameraWindow::framesKeepFlowingAndArePainted()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+    // On Qt 6 the frames are the size of the capture's camera format.
+    camera.setResolution(frameSize);
     DebugLines log;
     camera.start(camera.availableDevices().first());
 
@@ -165,7 +168,7 @@ void TestQNativeCameraWindow::fillModesInTheScene()
     camera.setFillMode(mode);
     showInWindow(&camera, QPointF(3, 2), itemSize);
     const QImage frame = gradient(imageSize);
-    QVERIFY(camera.updateFrame(QVideoFrame(frame)));
+    QVERIFY(camera.updateFrame(frameOf(frame)));
 
     QImage expected(itemSize, QImage::Format_RGB32);
     expected.fill(Qt::black);
@@ -198,7 +201,7 @@ void TestQNativeCameraWindow::scaledInTheSceneSmoothedBySmooth()
     checkers.fill(Qt::white);
     checkers.setPixel(0, 0, qRgb(0, 0, 0));
     checkers.setPixel(1, 1, qRgb(0, 0, 0));
-    QVERIFY(camera.updateFrame(QVideoFrame(checkers)));
+    QVERIFY(camera.updateFrame(frameOf(checkers)));
     if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
         QSKIP("The software backend draws a scaled painted item unsmoothed, whatever smooth says");
 
@@ -228,7 +231,7 @@ void TestQNativeCameraWindow::framesFromAnotherThreadArePainted()
     QImage pictures[] = {QImage(64, 48, QImage::Format_ARGB32), QImage(32, 24, QImage::Format_ARGB32)};
     pictures[0].fill(Qt::red);
     pictures[1].fill(Qt::blue);
-    const QVideoFrame frames[] = {QVideoFrame(pictures[0]), QVideoFrame(pictures[1])};
+    const QVideoFrame frames[] = {frameOf(pictures[0]), frameOf(pictures[1])};
     const int paintsBefore = camera.paints;
     std::atomic<bool> presenting{true};
     std::thread backend([&] {

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 // The simulated cameras as GStreamer sees them: the skyglasssrc element and
 // the device provider of the plugin on GST_PLUGIN_PATH.
 namespace {
@@ -101,10 +103,12 @@ private Q_SLOTS:
     void framesShowTheScene();
     void framesFollowTheHeading();
     void framesAreTimedAtTheFrameRate();
+    void stalledCamerasMakeNoFrames();
     void unknownCameraIsAnError();
     void deviceProviderListsBothCameras();
     void deviceElementsShowTheirCamera_data();
     void deviceElementsShowTheirCamera();
+    void camerasUnpluggedAndPluggedIn();
 
 private:
     GstDeviceMonitor *m_monitor = nullptr;
@@ -282,6 +286,43 @@ void TestSkyglassSrc::framesAreTimedAtTheFrameRate()
     QCOMPARE(times[2] - times[1], GST_SECOND / 25);
 }
 
+// A stream that stalls and goes on skips the frames it did not make.
+void TestSkyglassSrc::stalledCamerasMakeNoFrames()
+{
+    SimulatedDevice *device = SimulatedDevice::instance();
+    auto pipeline = std::make_unique<AppsinkPipeline>("skyglasssrc ! appsink name=sink max-buffers=1 drop=true");
+    // Takes what was made before the stall (the frame the sink holds, and the
+    // one on its way), until no frame comes for half a second; the time of the last.
+    const auto drain = [&pipeline](GstClockTime *last) {
+        int drained = 0;
+        for (GstSample *sample; drained < 3 && (sample = pipeline->pullSample(500)); ++drained) {
+            *last = GST_BUFFER_PTS(gst_sample_get_buffer(sample));
+            gst_sample_unref(sample);
+        }
+        return drained < 3;
+    };
+    GstSample *sample = pipeline->pullSample();
+    QVERIFY(sample);
+    gst_sample_unref(sample);
+
+    device->setCameraStalled(true);
+    GstClockTime lastBeforeStall = 0;
+    QVERIFY2(drain(&lastBeforeStall), "frames go on while stalled");
+
+    device->setCameraStalled(false);
+    sample = pipeline->pullSample();
+    QVERIFY(sample);
+    const GstClockTime resumed = GST_BUFFER_PTS(gst_sample_get_buffer(sample));
+    gst_sample_unref(sample);
+    QVERIFY2(resumed >= lastBeforeStall + 400 * GST_MSECOND, "the stalled frames are skipped");
+
+    // A pipeline stopped while stalled does not wait for the stream to go on.
+    device->setCameraStalled(true);
+    GstClockTime last = 0;
+    QVERIFY(drain(&last));
+    pipeline.reset();
+}
+
 void TestSkyglassSrc::unknownCameraIsAnError()
 {
     AppsinkPipeline pipeline("skyglasssrc camera-name=sim-side ! " + appsink);
@@ -349,6 +390,37 @@ void TestSkyglassSrc::deviceElementsShowTheirCamera()
     QImage expected(640, 480, QImage::Format_ARGB32);
     device->renderSceneInto(&expected, azimuthOffset);
     QCOMPARE(pipeline.pullImage(), expected);
+}
+
+// Through the provider's action signals, as a test unplugs a camera.
+void TestSkyglassSrc::camerasUnpluggedAndPluggedIn()
+{
+    const auto listed = [this] {
+        QStringList names;
+        const QList<GstDevice *> devices = simulatedCameras(m_monitor);
+        for (GstDevice *device : devices) {
+            names << QString::fromLatin1(cameraOf(device).name);
+            gst_object_unref(device);
+        }
+        return names;
+    };
+    GstDeviceProvider *provider = gst_device_provider_factory_get_by_name("skyglassdeviceprovider");
+    QVERIFY(provider);
+    g_signal_emit_by_name(provider, "unplug", "sim-back");
+    QCOMPARE(listed(), QStringList{QStringLiteral("sim-front")});
+    g_signal_emit_by_name(provider, "unplug", "sim-back");
+    g_signal_emit_by_name(provider, "unplug", "sim-side");
+    QCOMPARE(listed(), QStringList{QStringLiteral("sim-front")});
+
+    g_signal_emit_by_name(provider, "plug", "sim-back");
+    g_signal_emit_by_name(provider, "plug", "sim-back");
+    g_signal_emit_by_name(provider, "plug", "sim-side");
+    QCOMPARE(listed(), (QStringList{QStringLiteral("sim-front"), QStringLiteral("sim-back")}));
+    // Back in the first place again, for the tests after this one.
+    g_signal_emit_by_name(provider, "unplug", "sim-front");
+    g_signal_emit_by_name(provider, "plug", "sim-front");
+    QCOMPARE(listed(), (QStringList{QStringLiteral("sim-back"), QStringLiteral("sim-front")}));
+    gst_object_unref(provider);
 }
 
 QTEST_MAIN(TestSkyglassSrc)
