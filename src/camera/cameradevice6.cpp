@@ -77,11 +77,7 @@ CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNative
 {
     m_session->setImageCapture(m_capture);
     m_session->setVideoSink(m_sink);
-    // The format first: the session's pipeline is already playing, and Qt 6.4
-    // changes a format there while the camera may be negotiating its first
-    // one, which then fails and stops the stream for good.
     setUpCapture(resolution);
-    m_session->setCamera(m_camera);
     connectToItem();
 
     m_start.setSingleShot(true);
