@@ -65,10 +65,12 @@ CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNative
     , m_name(name)
     , m_item(item)
 {
+    // The format first: Qt 6.4 changes the caps of a camera already in a
+    // session while its source negotiates, which can fail the stream for good.
+    setUpCapture(resolution);
     m_session->setCamera(m_camera);
     m_session->setImageCapture(m_capture);
     m_session->setVideoSink(m_sink);
-    setUpCapture(resolution);
     connectToItem();
 
     m_start.setSingleShot(true);
