@@ -1,0 +1,16 @@
+import QtQuick
+import QtMultimedia
+import SkyglassBench 1.0
+
+// The overlay as QML items over QtMultimedia's viewfinder.
+Item {
+    // First, so that it goes first: the session announces one last frame to
+    // the VideoOutput as it stops, which must still be there.
+    VideoOutputFeed { videoOutput: output }
+    VideoOutput {
+        id: output
+        anchors.fill: parent
+
+        PinBoxes {}
+    }
+}
