@@ -43,8 +43,10 @@ QImage capturedPicture(const QImage &scene)
     QVideoFrame frame(QVideoFrameFormat(scene.size(), QVideoFrameFormat::Format_BGRX8888));
     frame.map(QVideoFrame::WriteOnly);
     const QImage bytes = scene.convertToFormat(QImage::Format_RGB32);
-    for (int row = 0; row < bytes.height(); ++row)
-        std::memcpy(frame.bits(0) + row * frame.bytesPerLine(0), bytes.constScanLine(row), size_t(bytes.bytesPerLine()));
+    for (int row = 0; row < bytes.height(); ++row) {
+        std::memcpy(frame.bits(0) + row * frame.bytesPerLine(0), bytes.constScanLine(row),
+                    size_t(bytes.bytesPerLine()));
+    }
     frame.unmap();
     return frame.toImage();
 }
