@@ -18,19 +18,37 @@ QObject *VideoOutputFeed::videoOutput() const
 void VideoOutputFeed::setVideoOutput(QObject *videoOutput)
 {
     auto *item = qobject_cast<QQuickItem *>(videoOutput);
-    auto *sink = videoOutput ? videoOutput->property("videoSink").value<QVideoSink *>() : nullptr;
-    if (output || !item || !sink) {
+    auto *outputSink = videoOutput ? videoOutput->property("videoSink").value<QVideoSink *>() : nullptr;
+    if (output || !item || !outputSink) {
         qWarning("VideoOutputFeed: videoOutput is set once, to a VideoOutput");
         return;
     }
     output = item;
-    connect(sink, &QVideoSink::videoFrameChanged, this, [](const QVideoFrame &frame) {
-        if (frame.isValid())
-            FrameTally::instance().offered();
-    }, Qt::DirectConnection);
     // VideoOutput (6.4) does not announce windowChanged, and QML sets this
     // property before the item is in its window: looked at once it is.
     QMetaObject::invokeMethod(this, [this] { watchWindow(); }, Qt::QueuedConnection);
+
+    camera = SimulatedStream::camera(this);
+    session = new QMediaCaptureSession(this);
+    sink = new QVideoSink(this);
+    // Queued from the streaming thread to this object's.
+    connect(sink, &QVideoSink::videoFrameChanged, this, [outputSink](const QVideoFrame &frame) {
+        if (!frame.isValid())
+            return;
+        FrameTally::instance().offered();
+        outputSink->setVideoFrame(frame);
+    });
+    session->setCamera(camera);
+    session->setVideoSink(sink);
+    camera->start();
+}
+
+// The stream stops before the sink it runs into goes.
+VideoOutputFeed::~VideoOutputFeed()
+{
+    delete session;
+    delete camera;
+    delete sink;
 }
 
 void VideoOutputFeed::watchWindow()
@@ -42,29 +60,4 @@ void VideoOutputFeed::watchWindow()
     }
     connect(window, &QQuickWindow::beforeSynchronizing, this, [] { FrameTally::instance().painted(); },
             Qt::DirectConnection);
-    // Qt 6.4 gives the VideoOutput's sink the window's graphics once the
-    // scene graph is up, and replaces the sink's GStreamer element then,
-    // which a stream already running into it may not survive.
-    if (window->isSceneGraphInitialized())
-        start();
-    else
-        connect(window, &QQuickWindow::sceneGraphInitialized, this, &VideoOutputFeed::start, Qt::QueuedConnection);
-}
-
-void VideoOutputFeed::start()
-{
-    if (session || !output)
-        return;
-    camera = SimulatedStream::camera(this);
-    session = new QMediaCaptureSession(this);
-    session->setCamera(camera);
-    session->setVideoOutput(output);
-    camera->start();
-}
-
-// The session first: it stops the camera's stream into the VideoOutput.
-VideoOutputFeed::~VideoOutputFeed()
-{
-    delete session;
-    delete camera;
 }

@@ -7,16 +7,19 @@
 class QCamera;
 class QMediaCaptureSession;
 class QQuickItem;
+class QVideoSink;
 
 /*
- * Feeds a QML VideoOutput (Qt 6) with SimulatedStream's camera through a
- * capture session, as an application's CaptureSession does, and counts in
- * FrameTally what it shows: a frame its video sink is given is offered, on
- * the streaming thread; the window's next sync, in which VideoOutput takes
- * the latest frame into its node, paints it, on the render thread.
+ * Feeds a QML VideoOutput (Qt 6) with SimulatedStream's camera: a capture
+ * session streams into a video sink of this object's, whose frames go on
+ * to the VideoOutput's own sink on the GUI thread. The VideoOutput's sink
+ * stays out of the GStreamer pipeline: Qt 6.4 replaces a sink's GStreamer
+ * element when VideoOutput hands it the window's graphics, and a stream
+ * running into it may not survive that.
  *
- * The VideoOutput must outlive the feed: the session announces one last
- * frame to it as it stops.
+ * Counts in FrameTally what the VideoOutput shows: a frame handed to it is
+ * offered; the window's next sync, in which VideoOutput takes the latest
+ * frame into its node, paints it, on the render thread.
  */
 class VideoOutputFeed : public QObject
 {
@@ -28,16 +31,16 @@ public:
     ~VideoOutputFeed() override;
 
     QObject *videoOutput() const;
-    // Once: the camera streams into `output` once its window shows.
+    // Once: the camera starts, its frames go to `output`.
     void setVideoOutput(QObject *output);
 
 private:
     void watchWindow();
-    void start();
 
     QPointer<QQuickItem> output;
     QCamera *camera = nullptr;
     QMediaCaptureSession *session = nullptr;
+    QVideoSink *sink = nullptr;
 };
 
 #endif

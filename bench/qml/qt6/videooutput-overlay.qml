@@ -4,8 +4,7 @@ import SkyglassBench 1.0
 
 // The overlay as QML items over QtMultimedia's viewfinder.
 Item {
-    // First, so that it goes first: the session announces one last frame to
-    // the VideoOutput as it stops, which must still be there.
+    // First, so that it goes first: the VideoOutput it feeds must outlive it.
     VideoOutputFeed { videoOutput: output }
     VideoOutput {
         id: output
