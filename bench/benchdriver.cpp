@@ -77,17 +77,24 @@ QList<BenchDriver::Results> BenchDriver::runSideBySide(const QList<QStringList> 
     QList<Results> results;
     for (size_t i = 0; i < processes.size(); ++i) {
         QProcess &process = *processes[i];
-        process.waitForFinished(300000);
+        // A child that hangs (in Qt's teardown, say) has failed even when it printed its values.
+        const bool finished = process.waitForFinished(300000);
+        if (!finished) {
+            process.kill();
+            process.waitForFinished();
+        }
         Results values;
         for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> words = line.split(' ');
             if (words.size() >= 3 && (words.at(0) == "value" || words.at(0) == "info"))
                 values.insert(words.at(1), line.mid(words.at(0).size() + words.at(1).size() + 2));
         }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             failed = true;
-            std::fprintf(stderr, "benchmark '%s' failed (exit code %d):\n%s\n", qPrintable(children.at(int(i)).join(' ')),
-                         process.exitCode(), process.readAllStandardError().constData());
+            const QString outcome = finished ? QString("failed (exit code %1)").arg(process.exitCode())
+                                             : QString("did not end in five minutes and was killed");
+            std::fprintf(stderr, "benchmark '%s' %s:\n%s\n", qPrintable(children.at(int(i)).join(' ')),
+                         qPrintable(outcome), process.readAllStandardError().constData());
         }
         results << values;
     }
