@@ -18,7 +18,7 @@ const QList<int> PinCounts { 10, 100, 1000, 10000 };
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 // The same figures measured on Qt 6 carry this suffix; Qt 5's carry none.
 const QString FigureSuffix = QStringLiteral("_qt6");
-const char *const Baselines = "QtMultimedia 6 VideoOutput fed by a capture session and the limit item (viewfinder),\n"
+const char *const Baselines = "QtMultimedia 6 VideoOutput, given a capture session's frames, and the limit item (viewfinder),\n"
                               "bare QPainter (pin pass), memcpy (frame copy), QImage encode (composite).";
 #else
 const QString FigureSuffix;
