@@ -15,6 +15,17 @@ namespace {
 constexpr int ViewfinderSeconds = 10;
 const QList<int> PinCounts { 10, 100, 1000, 10000 };
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+// The same figures measured on Qt 6 carry this suffix; Qt 5's carry none.
+const QString FigureSuffix = QStringLiteral("_qt6");
+const char *const Baselines = "QtMultimedia 6 VideoOutput, given a capture session's frames, and the limit item (viewfinder),\n"
+                              "bare QPainter (pin pass), memcpy (frame copy), QImage encode (composite).";
+#else
+const QString FigureSuffix;
+const char *const Baselines = "QtMultimedia Camera + VideoOutput and the limit item (viewfinder),\n"
+                              "bare QPainter (pin pass), memcpy (frame copy), QImage decode + encode (composite).";
+#endif
+
 QString number(double value, int decimals = 2)
 {
     return QString::number(value, 'f', decimals);
@@ -47,6 +58,10 @@ QList<BenchDriver::Results> BenchDriver::runSideBySide(const QList<QStringList> 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_PLUGIN_PATH", SKYGLASS_BENCH_PLUGIN_PATH);
     environment.insert("QML2_IMPORT_PATH", SKYGLASS_BENCH_QML_PATH);
+    // Qt 6 reaches the simulated cameras through their GStreamer plugin;
+    // the plugin list GStreamer keeps goes in the temporary home as well.
+    environment.insert("GST_PLUGIN_PATH", SKYGLASS_BENCH_GSTREAMER_PATH);
+    environment.insert("GST_REGISTRY", home.filePath("gstreamer-registry.bin"));
     environment.insert("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
     environment.remove("QT_QUICK_BACKEND");
     // Composed pictures land in a pictures folder of our own, never the user's.
@@ -62,17 +77,24 @@ QList<BenchDriver::Results> BenchDriver::runSideBySide(const QList<QStringList> 
     QList<Results> results;
     for (size_t i = 0; i < processes.size(); ++i) {
         QProcess &process = *processes[i];
-        process.waitForFinished(300000);
+        // A child that hangs (in Qt's teardown, say) has failed even when it printed its values.
+        const bool finished = process.waitForFinished(300000);
+        if (!finished) {
+            process.kill();
+            process.waitForFinished();
+        }
         Results values;
         for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> words = line.split(' ');
             if (words.size() >= 3 && (words.at(0) == "value" || words.at(0) == "info"))
                 values.insert(words.at(1), line.mid(words.at(0).size() + words.at(1).size() + 2));
         }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             failed = true;
-            std::fprintf(stderr, "benchmark '%s' failed (exit code %d):\n%s\n", qPrintable(children.at(int(i)).join(' ')),
-                         process.exitCode(), process.readAllStandardError().constData());
+            const QString outcome = finished ? QString("failed (exit code %1)").arg(process.exitCode())
+                                             : QString("did not end in five minutes and was killed");
+            std::fprintf(stderr, "benchmark '%s' %s:\n%s\n", qPrintable(children.at(int(i)).join(' ')),
+                         qPrintable(outcome), process.readAllStandardError().constData());
         }
         results << values;
     }
@@ -207,15 +229,14 @@ void BenchDriver::viewfinder(const QString &size, bool overlay)
 
 void BenchDriver::figure(const QString &name, double value, const QString &unit)
 {
-    figures << QString("figure %1 %2 %3").arg(name, QString::number(value, 'g', 4), unit);
+    figures << QString("figure %1 %2 %3").arg(name + FigureSuffix, QString::number(value, 'g', 4), unit);
 }
 
 void BenchDriver::print() const
 {
-    std::printf("\nSkyglass benchmarks, %d cores. Viewfinder scenes under Xvfb: %s.\n"
-                "Baselines: QtMultimedia Camera + VideoOutput and the limit item (viewfinder),\n"
-                "bare QPainter (pin pass), memcpy (frame copy), QImage decode + encode (composite).\n\n",
-                QThread::idealThreadCount(), qPrintable(notes.join("; ")));
+    std::printf("\nSkyglass benchmarks on Qt %s, %d cores. Viewfinder scenes under Xvfb: %s.\n"
+                "Baselines: %s\n\n",
+                qVersion(), QThread::idealThreadCount(), qPrintable(notes.join("; ")), Baselines);
     std::printf("| %-58s | %10s | %10s | %6s | %-18s |\n", "measurement", "Skyglass", "baseline", "ratio", "target");
     std::printf("|%s|%s|%s|%s|%s|\n", QByteArray(60, '-').constData(), QByteArray(12, '-').constData(),
                 QByteArray(12, '-').constData(), QByteArray(8, '-').constData(), QByteArray(20, '-').constData());

@@ -26,18 +26,32 @@ namespace {
 
 constexpr int Repeats = 5;
 
-QByteArray capturedJpeg()
+QByteArray jpegOf(const QImage &picture)
 {
-    const QImage scene = SimulatedDevice::instance()->renderScene(
-        QSize(CompositeBench::Width, CompositeBench::Height));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    scene.save(&buffer, "JPEG", 90);
+    picture.save(&buffer, "JPEG", 90);
     return bytes;
 }
 
-// The capture as the camera hands it over: the JPEG bytes in a mapped frame.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+// The capture as Qt 6 hands it over to imageCaptured(): a frame of the
+// camera's BGRx bytes, converted by QVideoFrame::toImage().
+QImage capturedPicture(const QImage &scene)
+{
+    QVideoFrame frame(QVideoFrameFormat(scene.size(), QVideoFrameFormat::Format_BGRX8888));
+    frame.map(QVideoFrame::WriteOnly);
+    const QImage bytes = scene.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < bytes.height(); ++row) {
+        std::memcpy(frame.bits(0) + row * frame.bytesPerLine(0), bytes.constScanLine(row),
+                    size_t(bytes.bytesPerLine()));
+    }
+    frame.unmap();
+    return frame.toImage();
+}
+#else
+// The capture as Qt 5 hands it over to imageAvailable(): the JPEG bytes in a mapped frame.
 QVideoFrame jpegFrame(const QByteArray &bytes)
 {
     QVideoFrame frame(bytes.size(), QSize(CompositeBench::Width, CompositeBench::Height), bytes.size(),
@@ -47,6 +61,7 @@ QVideoFrame jpegFrame(const QByteArray &bytes)
     frame.unmap();
     return frame;
 }
+#endif
 
 double median(QVector<double> values)
 {
@@ -86,8 +101,8 @@ Sample measure(const std::function<void()> &start, const std::function<bool()> &
 
 int CompositeBench::run()
 {
-    const QByteArray jpeg = capturedJpeg();
-    const QVideoFrame frame = jpegFrame(jpeg);
+    const QImage scene = SimulatedDevice::instance()->renderScene(QSize(Width, Height));
+    const QByteArray jpeg = jpegOf(scene);
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     QDir().mkpath(folder);
 
@@ -101,6 +116,18 @@ int CompositeBench::run()
     QObject::connect(&overlay, &QNativeCamera::imageSaved, [&saved](const QString &name) { saved << name; });
 
     const QString baselineFile = QDir(folder).filePath("baseline.jpg");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 captures a decoded picture: the baseline only encodes it.
+    const QImage picture = capturedPicture(scene);
+    const QVector<std::function<void()>> variants {
+        [&] { overlay.imageCaptured(0, picture); },
+        [&] {
+            picture.save(baselineFile, "jpeg", -1);
+            saved << baselineFile;
+        },
+    };
+#else
+    const QVideoFrame frame = jpegFrame(jpeg);
     const QVector<std::function<void()>> variants {
         [&] { overlay.imageAvailable(0, frame); },
         [&] {
@@ -108,6 +135,7 @@ int CompositeBench::run()
             saved << baselineFile;
         },
     };
+#endif
     const QStringList names { "ours", "baseline" };
 
     // The two alternate, the order reversed every other round.

@@ -11,6 +11,29 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+// A frame of one colour in the camera's 32-bit format, whose mapping hands
+// out its own bytes.
+QVideoFrame filledFrame(const QSize &size, const QColor &colour)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRX8888));
+    frame.map(QVideoFrame::WriteOnly);
+    QImage(frame.bits(0), size.width(), size.height(), frame.bytesPerLine(0), QImage::Format_RGB32).fill(colour);
+    frame.unmap();
+    return frame;
+#else
+    // The frame's buffer must hold the only reference to its image, or
+    // mapping it detaches a copy of the pixels.
+    QImage pixels(size, QImage::Format_ARGB32);
+    pixels.fill(colour);
+    return QVideoFrame(pixels);
+#endif
+}
+
+} // namespace
+
 FrameCopyBench::FrameCopyBench(const QSize &frameSize)
     : frameSize(frameSize)
 {
@@ -18,13 +41,7 @@ FrameCopyBench::FrameCopyBench(const QSize &frameSize)
 
 void FrameCopyBench::run()
 {
-    // The frame's buffer must hold the only reference to its image, or
-    // mapping it detaches a copy of the pixels.
-    const QVideoFrame frame([this] {
-        QImage pixels(frameSize, QImage::Format_ARGB32);
-        pixels.fill(QColor(40, 120, 200));
-        return pixels;
-    }());
+    const QVideoFrame frame = filledFrame(frameSize, QColor(40, 120, 200));
     std::vector<uchar> source(size_t(frameSize.width()) * size_t(frameSize.height()) * 4);
     std::vector<uchar> target(source.size());
 

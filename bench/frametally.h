@@ -16,7 +16,7 @@ public:
 
     void offered();
     void painted();
-    // A frame that a renderer shows without a gate of ours (VideoOutput).
+    // A frame that a renderer shows without a gate of ours (Qt 5's VideoOutput).
     void shown();
     int shownFrames() const;
 

@@ -2,10 +2,6 @@
 
 #include "frametally.h"
 
-#include <videosurface.h>
-
-#include <QCamera>
-#include <QCameraInfo>
 #include <QQuickWindow>
 #include <QSGSimpleTextureNode>
 #include <QVideoFrame>
@@ -21,37 +17,7 @@ void unmapAndRelease(void *frame)
     delete mapped;
 }
 
-// The frame's mapped bytes as a picture, which owns the mapping from now on.
-QImage borrowedPicture(const QVideoFrame &frame)
-{
-    auto *mapped = new QVideoFrame(frame);
-    if (!mapped->map(QAbstractVideoBuffer::ReadOnly)) {
-        delete mapped;
-        return {};
-    }
-    const QImage picture(static_cast<const uchar *>(mapped->bits()), mapped->width(), mapped->height(),
-                         mapped->bytesPerLine(), QImage::Format_RGB32, &unmapAndRelease, mapped);
-    if (picture.isNull())
-        unmapAndRelease(mapped);
-    return picture;
-}
-
 } // namespace
-
-LimitItem::LimitItem(QQuickItem *parent)
-    : QQuickItem(parent)
-    , camera(new QCamera(QCameraInfo::availableCameras().value(0), this))
-{
-    setFlag(ItemHasContents);
-    camera->setViewfinder(new VideoSurface(this, camera));
-    camera->start();
-}
-
-LimitItem::~LimitItem()
-{
-    // The surface, the camera's child, must not reach a half-destroyed item.
-    delete camera;
-}
 
 bool LimitItem::updateFrame(const QVideoFrame &frame)
 {
@@ -64,6 +30,22 @@ bool LimitItem::updateFrame(const QVideoFrame &frame)
     FrameTally::instance().offered();
     update();
     return true;
+}
+
+QImage LimitItem::borrowedPicture(const QVideoFrame &frame)
+{
+    auto *mapped = new QVideoFrame(frame);
+    int bytesPerLine = 0;
+    const uchar *bits = mapRgb32(mapped, &bytesPerLine);
+    if (!bits) {
+        delete mapped;
+        return {};
+    }
+    const QImage picture(bits, mapped->width(), mapped->height(), bytesPerLine, QImage::Format_RGB32,
+                         &unmapAndRelease, mapped);
+    if (picture.isNull())
+        unmapAndRelease(mapped);
+    return picture;
 }
 
 QSGNode *LimitItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)

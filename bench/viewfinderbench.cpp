@@ -3,11 +3,15 @@
 #include "benchcamera.h"
 #include "benchoutput.h"
 #include "benchoverlay.h"
-#include "framecountfilter.h"
 #include "frametally.h"
 #include "limititem.h"
 #include "pinscene.h"
 #include "processstats.h"
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include "videooutputfeed.h"
+#else
+#include "framecountfilter.h"
+#endif
 
 #include <simulateddevice.h>
 #include <skyglasscameramodel.h>
@@ -61,8 +65,12 @@ int ViewfinderBench::run()
 
     qmlRegisterType<BenchCamera>("SkyglassBench", 1, 0, "BenchCamera");
     qmlRegisterType<BenchOverlay>("SkyglassBench", 1, 0, "BenchOverlay");
-    qmlRegisterType<FrameCountFilter>("SkyglassBench", 1, 0, "FrameCountFilter");
     qmlRegisterType<LimitItem>("SkyglassBench", 1, 0, "LimitItem");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    qmlRegisterType<VideoOutputFeed>("SkyglassBench", 1, 0, "VideoOutputFeed");
+#else
+    qmlRegisterType<FrameCountFilter>("SkyglassBench", 1, 0, "FrameCountFilter");
+#endif
 
     const PinScene pins(PinCount);
     SkyglassCameraModel model;
@@ -71,6 +79,7 @@ int ViewfinderBench::run()
     QQuickView view;
     view.rootContext()->setContextProperty("pinModel", &model);
     view.rootContext()->setContextProperty("pinBoxes", pins.boxMaps());
+    view.rootContext()->setContextProperty("frameSize", frameSize);
     view.setColor(Qt::black);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     QObject::connect(&view, &QQuickWindow::afterRendering, &view, [this] { noteRenderer(); },
@@ -95,8 +104,13 @@ int ViewfinderBench::run()
     const qint64 elapsedMs = clock.elapsed();
     const int shown = tally.shownFrames() - shownBefore;
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // The GStreamer source stamps its frames at exactly the frame rate.
+    const int emitted = int(elapsedMs * FrameRate / 1000);
+#else
     // The simulated stream emits one frame per rounded frame interval.
     const int emitted = int(elapsedMs / qRound(1000.0 / FrameRate));
+#endif
     BenchOutput::value("cpu_ms_per_frame", shown > 0 ? cpu * 1000 / shown : 0);
     BenchOutput::value("frames_shown", shown);
     BenchOutput::value("frames_emitted", emitted);

@@ -12,9 +12,10 @@
  * reached the screen.
  *
  * Scenes: "ours" (QNativeCamera), "overlay" (SkyglassCamera with 50 pins),
- * "videooutput" (QtMultimedia's Camera + VideoOutput), "limit" (LimitItem, the
- * least work a viewfinder can do), and "videooutput-overlay" and
- * "limit-overlay" (those two with the 50 pins as QML items).
+ * "videooutput" (QtMultimedia's VideoOutput, fed by a Camera on Qt 5 and by
+ * a capture session on Qt 6), "limit" (LimitItem, the least work a
+ * viewfinder can do), and "videooutput-overlay" and "limit-overlay" (those
+ * two with the 50 pins as QML items).
  */
 class ViewfinderBench
 {

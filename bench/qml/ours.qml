@@ -2,5 +2,7 @@ import QtQuick 2.15
 import SkyglassBench 1.0
 
 BenchCamera {
+    // On Qt 6 the capture resolution chooses the stream's format as well.
+    resolution: frameSize
     Component.onCompleted: start(availableDevices[0])
 }

@@ -4,5 +4,7 @@ import SkyglassBench 1.0
 
 BenchOverlay {
     model: pinModel
+    // On Qt 6 the capture resolution chooses the stream's format as well.
+    resolution: frameSize
     Component.onCompleted: start(availableDevices[0])
 }

@@ -14,6 +14,7 @@
 #include <QCompass>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGeoPositionInfoSource>
 #include <QGuiApplication>
@@ -55,11 +56,27 @@ bool useSimulator(ViewerOptions::Simulation simulation)
     return !hasCamera();
 }
 
+// Qt 6 reaches the simulated cameras through the simulator's GStreamer
+// plugin, which GStreamer looks for once, when Qt first asks it for cameras.
+void findSimulatedCameras(const QString &simulatorFolder)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QByteArray path = QFile::encodeName(QDir(simulatorFolder).filePath("gstreamer"));
+    if (qEnvironmentVariableIsSet("GST_PLUGIN_PATH"))
+        path += ':' + qgetenv("GST_PLUGIN_PATH");
+    qputenv("GST_PLUGIN_PATH", path);
+#else
+    Q_UNUSED(simulatorFolder)
+#endif
+}
+
 void startSimulator(const ViewerOptions &options)
 {
     // Before anything asks Qt for a camera, compass or position: Qt loads
     // each kind of plugin once, from the library paths known at that time.
-    QCoreApplication::addLibraryPath(folder(SKYGLASS_VIEWER_SIMULATOR_INSTALLED, SKYGLASS_VIEWER_SIMULATOR_BUILD));
+    const QString simulatorFolder = folder(SKYGLASS_VIEWER_SIMULATOR_INSTALLED, SKYGLASS_VIEWER_SIMULATOR_BUILD);
+    QCoreApplication::addLibraryPath(simulatorFolder);
+    findSimulatedCameras(simulatorFolder);
     SimulatedDevice *device = SimulatedDevice::instance();
     device->setPosition(options.position);
     device->setHeading(options.heading);
