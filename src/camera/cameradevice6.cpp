@@ -65,10 +65,12 @@ CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNative
     , m_name(name)
     , m_item(item)
 {
+    // The format first: the session streams at once, and a format changed
+    // under a running source may fail to negotiate, which stops the stream.
+    setUpCapture(resolution);
     m_session->setCamera(m_camera);
     m_session->setImageCapture(m_capture);
     m_session->setVideoSink(m_sink);
-    setUpCapture(resolution);
     connectToItem();
 
     m_start.setSingleShot(true);
