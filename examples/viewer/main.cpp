@@ -14,6 +14,7 @@
 #include <QCompass>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGeoPositionInfoSource>
 #include <QGuiApplication>
@@ -55,11 +56,27 @@ bool useSimulator(ViewerOptions::Simulation simulation)
     return !hasCamera();
 }
 
+// Qt 6's camera backend is GStreamer's, which finds the simulated cameras
+// as a device of the simulator's GStreamer plugin. GStreamer reads its plugin
+// path once, when Qt first starts it.
+void offerSimulatedCameras(const QString &simulatorFolder)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QByteArray ours = QFile::encodeName(QDir(simulatorFolder).filePath("gstreamer"));
+    const QByteArray others = qgetenv("GST_PLUGIN_PATH");
+    qputenv("GST_PLUGIN_PATH", others.isEmpty() ? ours : ours + ':' + others);
+#else
+    Q_UNUSED(simulatorFolder)
+#endif
+}
+
 void startSimulator(const ViewerOptions &options)
 {
     // Before anything asks Qt for a camera, compass or position: Qt loads
     // each kind of plugin once, from the library paths known at that time.
-    QCoreApplication::addLibraryPath(folder(SKYGLASS_VIEWER_SIMULATOR_INSTALLED, SKYGLASS_VIEWER_SIMULATOR_BUILD));
+    const QString simulatorFolder = folder(SKYGLASS_VIEWER_SIMULATOR_INSTALLED, SKYGLASS_VIEWER_SIMULATOR_BUILD);
+    QCoreApplication::addLibraryPath(simulatorFolder);
+    offerSimulatedCameras(simulatorFolder);
     SimulatedDevice *device = SimulatedDevice::instance();
     device->setPosition(options.position);
     device->setHeading(options.heading);

@@ -44,6 +44,9 @@ Window {
         onCaptureFailed: savedLabel.text = qsTr("Not saved: %1").arg(message)
 
         Component.onCompleted: {
+            // Frames of the window's size where the resolution chooses them.
+            if (Viewer.framesFollowResolution)
+                resolution = Qt.size(window.width, window.height)
             if (Viewer.device !== "")
                 start(Viewer.device)
             else if (availableDevices.length > 0)
