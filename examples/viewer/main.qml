@@ -37,11 +37,11 @@ Window {
         Keys.onUpPressed: limitSlider.increase()
         Keys.onDownPressed: limitSlider.decrease()
 
-        onImageSaved: {
+        onImageSaved: function(fileName) {
             savedLabel.text = qsTr("Saved %1").arg(fileName)
             Viewer.reportSaved("picture", fileName)
         }
-        onCaptureFailed: savedLabel.text = qsTr("Not saved: %1").arg(message)
+        onCaptureFailed: function(message) { savedLabel.text = qsTr("Not saved: %1").arg(message) }
 
         Component.onCompleted: {
             // Frames of the window's size where the resolution chooses them.
