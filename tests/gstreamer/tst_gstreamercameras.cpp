@@ -1,10 +1,26 @@
 #include <qnativecamera.h>
+#include <simulateddevice.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
+namespace {
+
+QImage painted(QNativeCamera &item)
+{
+    QImage image(item.size().toSize(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    item.paint(&painter);
+    return image;
+}
+
+} // namespace
+
 // The simulated cameras as Qt 6's GStreamer backend streams them, through
-// the camera item: every opening delivers frames of the size it asked for.
+// the camera item: every opening delivers frames of the size it asked for,
+// and goes on delivering them.
 class TestGStreamerCameras : public QObject
 {
     Q_OBJECT
@@ -23,9 +39,10 @@ void TestGStreamerCameras::everyOpeningStreams_data()
     QTest::newRow("front, 640 x 480") << 1 << QSize(640, 480);
 }
 
-// The camera's format is asked for before the camera streams: changed under
-// a running source, the stream may fail to negotiate, and Qt 6.4 then
-// delivers no frame and reports nothing.
+// The session is complete before the camera streams: changed under a
+// running source, Qt 6.4's pipeline may fail to negotiate the format, or
+// keep its video sink in preroll, and then delivers no more frames and
+// reports nothing.
 void TestGStreamerCameras::everyOpeningStreams()
 {
     QFETCH(int, camera);
@@ -37,10 +54,17 @@ void TestGStreamerCameras::everyOpeningStreams()
     const QString name = item.availableDevices().value(camera);
     QVERIFY2(!name.isEmpty(), qPrintable(item.availableDevices().join(", ")));
     QSignalSpy errors(&item, &QNativeCamera::errorOccurred);
+    // The scene turns: every frame is a new picture.
+    SimulatedDevice::instance()->setHeadingSweep(90);
     // Several openings, since one that fails to negotiate is a race.
     for (int opening = 0; opening < 8; ++opening) {
         item.start(name);
         QTRY_COMPARE_WITH_TIMEOUT(item.viewfinderRect().size(), QSizeF(resolution), 10000);
+        QImage seen = painted(item);
+        for (int frame = 0; frame < 3; ++frame) {
+            QTRY_VERIFY_WITH_TIMEOUT(painted(item) != seen, 5000);
+            seen = painted(item);
+        }
         item.stop();
         QCOMPARE(item.viewfinderRect().size(), QSizeF(320, 240));
     }
