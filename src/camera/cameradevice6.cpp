@@ -65,12 +65,14 @@ CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNative
     , m_name(name)
     , m_item(item)
 {
-    // The format first: the session streams at once, and a format changed
-    // under a running source may fail to negotiate, which stops the stream.
+    // The camera last, its format chosen: the session streams as soon as it
+    // has a camera, and Qt 6.4 may lose the stream when the pipeline changes
+    // under it (a format that fails to negotiate, a sink that never leaves
+    // its preroll).
     setUpCapture(resolution);
-    m_session->setCamera(m_camera);
-    m_session->setImageCapture(m_capture);
     m_session->setVideoSink(m_sink);
+    m_session->setImageCapture(m_capture);
+    m_session->setCamera(m_camera);
     connectToItem();
 
     m_start.setSingleShot(true);
