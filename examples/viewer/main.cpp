@@ -56,15 +56,15 @@ bool useSimulator(ViewerOptions::Simulation simulation)
     return !hasCamera();
 }
 
-// Qt 6 reaches the simulated cameras through the simulator's GStreamer
-// plugin, which GStreamer looks for once, when Qt first asks it for cameras.
-void findSimulatedCameras(const QString &simulatorFolder)
+// Qt 6's camera backend is GStreamer's, which finds the simulated cameras
+// as a device of the simulator's GStreamer plugin. GStreamer reads its plugin
+// path once, when Qt first starts it.
+void offerSimulatedCameras(const QString &simulatorFolder)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    QByteArray path = QFile::encodeName(QDir(simulatorFolder).filePath("gstreamer"));
-    if (qEnvironmentVariableIsSet("GST_PLUGIN_PATH"))
-        path += ':' + qgetenv("GST_PLUGIN_PATH");
-    qputenv("GST_PLUGIN_PATH", path);
+    const QByteArray ours = QFile::encodeName(QDir(simulatorFolder).filePath("gstreamer"));
+    const QByteArray others = qgetenv("GST_PLUGIN_PATH");
+    qputenv("GST_PLUGIN_PATH", others.isEmpty() ? ours : ours + ':' + others);
 #else
     Q_UNUSED(simulatorFolder)
 #endif
@@ -76,7 +76,7 @@ void startSimulator(const ViewerOptions &options)
     // each kind of plugin once, from the library paths known at that time.
     const QString simulatorFolder = folder(SKYGLASS_VIEWER_SIMULATOR_INSTALLED, SKYGLASS_VIEWER_SIMULATOR_BUILD);
     QCoreApplication::addLibraryPath(simulatorFolder);
-    findSimulatedCameras(simulatorFolder);
+    offerSimulatedCameras(simulatorFolder);
     SimulatedDevice *device = SimulatedDevice::instance();
     device->setPosition(options.position);
     device->setHeading(options.heading);

@@ -37,13 +37,16 @@ Window {
         Keys.onUpPressed: limitSlider.increase()
         Keys.onDownPressed: limitSlider.decrease()
 
-        onImageSaved: {
+        onImageSaved: function(fileName) {
             savedLabel.text = qsTr("Saved %1").arg(fileName)
             Viewer.reportSaved("picture", fileName)
         }
-        onCaptureFailed: savedLabel.text = qsTr("Not saved: %1").arg(message)
+        onCaptureFailed: function(message) { savedLabel.text = qsTr("Not saved: %1").arg(message) }
 
         Component.onCompleted: {
+            // Frames of the window's size where the resolution chooses them.
+            if (Viewer.framesFollowResolution)
+                resolution = Qt.size(window.width, window.height)
             if (Viewer.device !== "")
                 start(Viewer.device)
             else if (availableDevices.length > 0)

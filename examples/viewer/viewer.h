@@ -32,6 +32,8 @@ class Viewer : public QObject
     Q_PROPERTY(bool followTilt READ followTilt CONSTANT)
     //! Empty: SkyglassCamera's default.
     Q_PROPERTY(QString picturesFolder READ picturesFolder CONSTANT)
+    //! Whether the camera's resolution sizes its viewfinder frames too, as on Qt 6.
+    Q_PROPERTY(bool framesFollowResolution READ framesFollowResolution CONSTANT)
 
 public:
     Viewer(SkyglassCameraModel *pins, QString device, bool simulated, int initialDistance,
@@ -50,6 +52,7 @@ public:
     void setMotion(qreal smoothing, bool followTilt);
     QString picturesFolder() const { return m_picturesFolder; }
     void setPicturesFolder(const QString &folder) { m_picturesFolder = folder; }
+    bool framesFollowResolution() const { return QT_VERSION >= QT_VERSION_CHECK(6, 0, 0); }
 
     //! Turns the simulated heading clockwise by `degrees`; does nothing on a real device.
     Q_INVOKABLE void turn(qreal degrees);

@@ -286,6 +286,9 @@ void TestPinMotion::pinsStandOnTheirLandmarks()
     QVERIFY(device->setFieldOfView(FieldOfView));
     camera->setFieldOfView(FieldOfView);
     camera->setFollowTilt(true);
+    // The picture is measured in the item's pixels: frames of the item's
+    // size, which on Qt 6 the capture resolution chooses (a camera format).
+    camera->setResolution(QSize(640, 480));
     camera->start(camera->availableDevices().value(front ? 1 : 0));
     QTRY_COMPARE(camera->heading(), front ? 160.0 : 340.0);
     const qreal f = 320 / std::tan(qDegreesToRadians(FieldOfView / 2));
@@ -378,9 +381,12 @@ void TestPinMotion::compositeKeepsTheTiltOfItsRequest()
 
     const QImage composite(saved.at(0).at(0).toString());
     QVERIFY(!composite.isNull());
-    const QPointF scale(640.0 / composite.width(), 480.0 / composite.height());
+    // The whole picture maps onto the painted viewfinder, which may reach
+    // past the item (frames larger than the item, unscaled).
+    const QRectF viewfinder = camera->viewfinderRect();
+    const QPointF scale(viewfinder.width() / composite.width(), viewfinder.height() / composite.height());
     const QPointF drawn = centroid(composite, isMagenta);
-    const QPointF inItem(drawn.x() * scale.x(), drawn.y() * scale.y());
+    const QPointF inItem = viewfinder.topLeft() + QPointF(drawn.x() * scale.x(), drawn.y() * scale.y());
     QVERIFY2((inItem - asked).manhattanLength() < 4,
              qPrintable(QString("%1,%2 against %3,%4").arg(inItem.x()).arg(inItem.y()).arg(asked.x()).arg(asked.y())));
 }

@@ -11,6 +11,38 @@
 
 #include <algorithm>
 
+namespace {
+
+// What the engine writes about the example's own document (a deprecated
+// construct, say) goes to the log, not to QQmlEngine::warnings: those lines
+// are kept while the handler is installed.
+class DocumentLines
+{
+public:
+    explicit DocumentLines(const QUrl &document)
+    {
+        s_document = document.toString();
+        s_lines.clear();
+        s_passOn = qInstallMessageHandler(&DocumentLines::keep);
+    }
+    ~DocumentLines() { qInstallMessageHandler(s_passOn); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg && message.contains(s_document))
+            s_lines << message;
+        s_passOn(type, context, message);
+    }
+
+    static inline QString s_document;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_passOn = nullptr;
+};
+
+} // namespace
+
 // The QML example of README's "Using it" as it stands, with the GeoJSON file
 // beside it, on the simulated device with the variables README sets.
 class TestReadmeExample : public QObject
@@ -60,10 +92,12 @@ void TestReadmeExample::drawsBothPinsAndShowsATappedOne()
         document.write(file.second.toUtf8());
     }
 
+    const QUrl document = QUrl::fromLocalFile(dir.filePath(QStringLiteral("main.qml")));
+    const DocumentLines documentLines(document);
     QQmlApplicationEngine engine;
     QList<QQmlError> warnings;
     connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) { warnings << errors; });
-    engine.load(QUrl::fromLocalFile(dir.filePath(QStringLiteral("main.qml"))));
+    engine.load(document);
     QCOMPARE(engine.rootObjects().size(), 1);
     auto *camera = engine.rootObjects().first()->findChild<SkyglassCamera *>();
     QVERIFY(camera);
@@ -78,7 +112,15 @@ void TestReadmeExample::drawsBothPinsAndShowsATappedOne()
     QVERIFY(label);
     QTRY_COMPARE(label->property("text").toString(), QStringLiteral("heading 0, 2 of 2 pins in view"));
     QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
-    QCOMPARE(camera->currentDevice(), QStringLiteral("sim-back"));
+    // The first camera listed, the simulated back one: Qt 5 names it by its
+    // device name, Qt 6 by its description.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QString backCamera = QStringLiteral("Simulated back camera");
+#else
+    const QString backCamera = QStringLiteral("sim-back");
+#endif
+    QCOMPARE(camera->availableDevices().value(0), backCamera);
+    QCOMPARE(camera->currentDevice(), backCamera);
 
     // A tap on a box shows the pin's message.
     QPoint onABox;
@@ -98,6 +140,7 @@ void TestReadmeExample::drawsBothPinsAndShowsATappedOne()
     };
     QTRY_VERIFY(shows(message));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
+    QVERIFY2(documentLines.lines().isEmpty(), qPrintable(documentLines.lines().value(0)));
 }
 
 QTEST_MAIN(TestReadmeExample)
