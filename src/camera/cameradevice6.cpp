@@ -77,7 +77,11 @@ CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNative
 {
     m_session->setImageCapture(m_capture);
     m_session->setVideoSink(m_sink);
+    // The format before the camera joins the session, and the camera last:
+    // Qt 6.4 can lose the stream, or hang as the session goes, when its
+    // pipeline changes under a camera that streams.
     setUpCapture(resolution);
+    m_session->setCamera(m_camera);
     connectToItem();
 
     m_start.setSingleShot(true);
@@ -119,22 +123,19 @@ int CameraDevice::capture(const QString &)
     return m_capture->capture();
 }
 
-// Qt 6.4's GStreamer camera streams for as long as it is in a session,
-// active or not: it joins the session as it starts, and leaves as it stops,
-// so that frames come only while it is active. Its format is set by then:
-// a format changed while it streams can stop the stream for good.
 void CameraDevice::open()
 {
-    m_session->setCamera(m_camera);
     m_camera->start();
 }
 
+// The camera stays in its session: taking it out there, on this thread,
+// while the sink waits for this thread to start its renderer, blocks both
+// for a second, after which Qt 6.4 gives up the stream.
 void CameraDevice::close()
 {
     m_start.stop();
     m_frameWatch.stop();
     m_camera->stop();
-    m_session->setCamera(nullptr);
 }
 
 // The still picture is a frame of the viewfinder's stream, whose format
@@ -168,10 +169,11 @@ void CameraDevice::setUpCapture(const QSize &resolution)
 
 void CameraDevice::frameArrived(const QVideoFrame &frame)
 {
-    if (!frame.isValid())
+    // Qt 6.4's GStreamer camera streams for as long as it is in a session,
+    // active or not; the item sees the frames of an active camera only.
+    if (!frame.isValid() || !m_camera->isActive())
         return;
-    if (m_camera->isActive())
-        m_frameWatch.start();
+    m_frameWatch.start();
     updateFrame(frame);
 }
 
