@@ -359,16 +359,18 @@ void TestPinMotion::compositeKeepsTheTiltOfItsRequest()
     SimulatedDevice *device = SimulatedDevice::instance();
     QTemporaryDir pictures;
     camera->setPicturesFolder(pictures.path());
-    auto *pin = new SkyglassCameraItem;
-    pin->setLatitude(0.01f);
-    pin->setInfoBox(QStringLiteral("magenta"));
-    model->appendRow(pin);
     camera->setFieldOfView(60);
     camera->setFollowTilt(true);
     QVERIFY(device->setRoll(20));
     camera->start(camera->availableDevices().value(0));
     QTRY_COMPARE(camera->gravity(), device->gravity());
+    // A frame of the camera's, which places the pins: the pin comes after it,
+    // or its own box would make the picture look shown.
     QTRY_VERIFY_WITH_TIMEOUT(camera->cameraState() == QNativeCamera::ActiveState && !isBlack(frameWithPins()), 10000);
+    auto *pin = new SkyglassCameraItem;
+    pin->setLatitude(0.01f);
+    pin->setInfoBox(QStringLiteral("magenta"));
+    model->appendRow(pin);
     const QPointF asked = centroid(frameWithPins(), isMagenta);
 
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
