@@ -287,6 +287,9 @@ void TestQNativeCamera6::bgraFramesFromTheCamera()
     item.start(back);
     QCamera *camera = cameraOf(item);
     QVERIFY(camera);
+    // Qt 6.4 loses a stream whose format changes while it first negotiates:
+    // the change comes once frames flow.
+    QTRY_VERIFY_WITH_TIMEOUT(item.lastFormat.load() != QVideoFrameFormat::Format_Invalid, startTimeout);
     QCameraFormat bgra;
     const QList<QCameraFormat> formats = camera->cameraDevice().videoFormats();
     for (const QCameraFormat &format : formats) {
@@ -296,9 +299,9 @@ void TestQNativeCamera6::bgraFramesFromTheCamera()
     QVERIFY(!bgra.isNull());
     camera->setCameraFormat(bgra);
 
+    QTRY_COMPARE_WITH_TIMEOUT(item.lastFormat.load(), QVideoFrameFormat::Format_BGRA8888, startTimeout);
     const QImage scene = sceneOf(back, QSize(640, 480));
     QTRY_VERIFY_WITH_TIMEOUT(painted(item) == scene, startTimeout);
-    QCOMPARE(item.lastFormat.load(), QVideoFrameFormat::Format_BGRA8888);
 }
 
 void TestQNativeCamera6::captureResolutionChoosesTheCameraFormat_data()
