@@ -30,6 +30,19 @@ void CameraDevice::release()
         delete this;
 }
 
+void CameraDevice::relayCapture()
+{
+    using Item = QNativeCamera;
+    relay(m_capture, &ImageCapture::imageAvailable,
+          [](Item *item, int id, const QVideoFrame &frame) { item->imageAvailable(id, frame); });
+    relay(m_capture, &ImageCapture::imageCaptured,
+          [](Item *item, int id, const QImage &preview) { item->imageCaptured(id, preview); });
+    relay(m_capture, &ImageCapture::imageExposed, [](Item *item, int id) { item->imageExposed(id); });
+    relay(m_capture, &ImageCapture::readyForCaptureChanged, [](Item *item, bool) { item->announceReadyForCapture(); });
+    relay(m_capture, &ImageCapture::imageSaved,
+          [](Item *item, int id, const QString &fileName) { item->handleImageSaved(id, fileName); });
+}
+
 bool CameraDevice::updateFrame(const QVideoFrame &frame)
 {
     const std::lock_guard<std::recursive_mutex> handingOver(m_frameLock);

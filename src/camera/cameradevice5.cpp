@@ -107,13 +107,7 @@ void CameraDevice::setUpCapture(const QSize &resolution)
 void CameraDevice::connectToItem()
 {
     using Item = QNativeCamera;
-    relay(m_capture, &QCameraImageCapture::imageAvailable,
-          [](Item *item, int id, const QVideoFrame &frame) { item->imageAvailable(id, frame); });
-    relay(m_capture, &QCameraImageCapture::imageCaptured,
-          [](Item *item, int id, const QImage &preview) { item->imageCaptured(id, preview); });
-    relay(m_capture, &QCameraImageCapture::imageExposed, [](Item *item, int id) { item->imageExposed(id); });
-    relay(m_capture, &QCameraImageCapture::readyForCaptureChanged,
-          [](Item *item, bool) { item->announceReadyForCapture(); });
+    relayCapture();
 
     const QCameraExposure *exposure = m_camera->exposure();
     relay(m_camera, &QCamera::locked, [](Item *item) { Q_EMIT item->locked(); });
@@ -124,8 +118,6 @@ void CameraDevice::connectToItem()
     // The slot first: QML sees the settings signals before the state change.
     relay(m_camera, &QCamera::stateChanged, [](Item *item, QCamera::State state) { item->cameraStateChanged(state); });
     relay(m_camera, &QCamera::stateChanged, [](Item *item, QCamera::State) { Q_EMIT item->cameraStateChanged(); });
-    relay(m_capture, &QCameraImageCapture::imageSaved,
-          [](Item *item, int id, const QString &fileName) { item->handleImageSaved(id, fileName); });
 
     relay(m_camera, &QCamera::errorOccurred,
           [camera = m_camera](Item *item, QCamera::Error) { item->reportCameraFailure(camera->errorString()); });

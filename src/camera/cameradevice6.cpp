@@ -219,15 +219,7 @@ void CameraDevice::connectToItem()
             m_frameWatch.stop();
     });
 
-    relay(m_capture, &QImageCapture::imageAvailable,
-          [](Item *item, int id, const QVideoFrame &frame) { item->imageAvailable(id, frame); });
-    relay(m_capture, &QImageCapture::imageCaptured,
-          [](Item *item, int id, const QImage &preview) { item->imageCaptured(id, preview); });
-    relay(m_capture, &QImageCapture::imageExposed, [](Item *item, int id) { item->imageExposed(id); });
-    relay(m_capture, &QImageCapture::readyForCaptureChanged,
-          [](Item *item, bool) { item->announceReadyForCapture(); });
-    relay(m_capture, &QImageCapture::imageSaved,
-          [](Item *item, int id, const QString &fileName) { item->handleImageSaved(id, fileName); });
+    relayCapture();
 
     relay(m_camera, &QCamera::exposureCompensationChanged,
           [](Item *item, float) { Q_EMIT item->exposureCompensationChanged(); });

@@ -105,6 +105,8 @@ private:
 
     void setUpCapture(const QSize &resolution);
     void connectToItem();
+    // The capture's signals, which Qt 5 and Qt 6 share.
+    void relayCapture();
     // Stops the camera at once.
     void close();
     // Connects `signal` to `handler(item, arguments...)`, for as long as the item is connected.
