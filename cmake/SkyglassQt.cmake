@@ -12,6 +12,17 @@ else()
 endif()
 set(SKYGLASS_QT Qt${SKYGLASS_QT_MAJOR})
 
+# Each Qt major installs under names of its own, as Qt 5/Qt 6 and KF5/KF6 do:
+# both can be installed side by side, and an application of one never finds
+# or loads the library of the other. The Qt 5 build keeps the plain names.
+if(SKYGLASS_QT_MAJOR STREQUAL "5")
+    set(SKYGLASS_PACKAGE Skyglass)
+    set(SKYGLASS_NAME skyglass)
+else()
+    set(SKYGLASS_PACKAGE Skyglass6)
+    set(SKYGLASS_NAME skyglass6)
+endif()
+
 # skyglass_find_qt(<components...>)
 macro(skyglass_find_qt)
     find_package(${SKYGLASS_QT} ${SKYGLASS_QT_MINIMUM} REQUIRED COMPONENTS ${ARGN})

@@ -5,5 +5,5 @@
 
 void complain(const QString &message)
 {
-    QTextStream(stderr) << "skyglass-viewer: " << message << Qt::endl;
+    QTextStream(stderr) << SKYGLASS_VIEWER_NAME ": " << message << Qt::endl;
 }

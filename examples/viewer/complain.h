@@ -3,7 +3,7 @@
 
 class QString;
 
-// One line "skyglass-viewer: <message>" on the standard error, where the
+// One line "skyglass-viewer: <message>" (Qt 6: skyglass6-viewer) on the standard error, where the
 // viewer tells its user what it cannot do.
 void complain(const QString &message);
 

@@ -145,7 +145,7 @@ bool isCamera(const QString &name)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setApplicationName("skyglass-viewer");
+    QCoreApplication::setApplicationName(SKYGLASS_VIEWER_NAME);
     QCoreApplication::setApplicationVersion(SKYGLASS_VIEWER_VERSION);
     ViewerOptions options;
     {

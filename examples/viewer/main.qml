@@ -52,7 +52,7 @@ Window {
             else if (availableDevices.length > 0)
                 start(availableDevices[0])
             else
-                console.warn("skyglass-viewer: no camera found; try --simulate")
+                console.warn(Qt.application.name + ": no camera found; try --simulate")
         }
     }
 

@@ -201,7 +201,7 @@ void TestViewerRun::notJson()
 
     const Run viewer = run({ "--pins", fileName });
     QCOMPARE(viewer.exitCode, 2);
-    QVERIFY2(viewer.errors.contains("skyglass-viewer: " + fileName + " is not JSON: "), qPrintable(viewer.errors));
+    QVERIFY2(viewer.errors.contains(VIEWER_NAME ": " + fileName + " is not JSON: "), qPrintable(viewer.errors));
 }
 
 void TestViewerRun::usageErrors_data()
@@ -229,7 +229,7 @@ void TestViewerRun::usageErrors()
 
     const Run viewer = run(arguments);
     QCOMPARE(viewer.exitCode, 2);
-    QVERIFY2(viewer.errors.contains("skyglass-viewer: " + message + "\n"), qPrintable(viewer.errors));
+    QVERIFY2(viewer.errors.contains(VIEWER_NAME ": " + message + "\n"), qPrintable(viewer.errors));
 }
 
 void TestViewerRun::answersWithoutADisplay_data()
@@ -238,7 +238,7 @@ void TestViewerRun::answersWithoutADisplay_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("help") << "--help" << "--pictures <DIR>";
-    QTest::newRow("version") << "--version" << "skyglass-viewer " SKYGLASS_VERSION "\n";
+    QTest::newRow("version") << "--version" << VIEWER_NAME " " SKYGLASS_VERSION "\n";
 }
 
 void TestViewerRun::answersWithoutADisplay()
@@ -302,22 +302,22 @@ void TestViewerRun::badInput_data()
     const QString screenshot = "--screenshot=%1/bad-input.png";
 
     QTest::newRow("--pins a FIFO") << QStringList { "--pins", "%1/fifo" } << QStringList()
-                                   << "^skyglass-viewer: %1/fifo is not a regular file$" << 2;
+                                   << "^" VIEWER_NAME ": %1/fifo is not a regular file$" << 2;
     QTest::newRow("--pins a device") << QStringList { "--pins", "/dev/zero" } << QStringList()
-                                     << "^skyglass-viewer: /dev/zero is not a regular file$" << 2;
+                                     << "^" VIEWER_NAME ": /dev/zero is not a regular file$" << 2;
     QTest::newRow("--pins a folder") << QStringList { "--pins", "%1" } << QStringList()
-                                     << "^skyglass-viewer: %1 is not a regular file$" << 2;
+                                     << "^" VIEWER_NAME ": %1 is not a regular file$" << 2;
     QTest::newRow("--nmea a FIFO") << QStringList { "--nmea", "%1/fifo" } << QStringList()
-                                   << "^skyglass-viewer: %1/fifo is not a regular file$" << 2;
+                                   << "^" VIEWER_NAME ": %1/fifo is not a regular file$" << 2;
     QTest::newRow("--nmea a device") << QStringList { "--nmea", "/dev/zero" } << QStringList()
-                                     << "^skyglass-viewer: /dev/zero is not a regular file$" << 2;
+                                     << "^" VIEWER_NAME ": /dev/zero is not a regular file$" << 2;
     QTest::newRow("--nmea a folder") << QStringList { "--nmea", "%1" } << QStringList()
-                                     << "^skyglass-viewer: %1 is not a regular file$" << 2;
+                                     << "^" VIEWER_NAME ": %1 is not a regular file$" << 2;
     QTest::newRow("--nmea missing") << QStringList { "--nmea", "%1/missing.nmea" } << QStringList()
-                                    << "^skyglass-viewer: cannot read %1/missing.nmea: .+$" << 2;
+                                    << "^" VIEWER_NAME ": cannot read %1/missing.nmea: .+$" << 2;
     QTest::newRow("--sweep that overflows")
         << QStringList { "--sweep", "-1e308" } << QStringList()
-        << "^skyglass-viewer: --sweep needs degrees per second from -3600 to 3600, not -1e308$" << 2;
+        << "^" VIEWER_NAME ": --sweep needs degrees per second from -3600 to 3600, not -1e308$" << 2;
     QTest::newRow("pin coordinates out of range")
         << QStringList { "--pins", "%1/far.geojson", screenshot } << QStringList()
         << "^skyglass.pins: %1/far.geojson: feature 4 skipped: coordinates out of range$" << 0;

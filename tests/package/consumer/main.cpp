@@ -27,6 +27,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
-    std::puts("consumer: linked Skyglass::Skyglass and imported Skyglass 1.0");
+    std::puts("consumer: linked the library and imported Skyglass 1.0");
     return 0;
 }
