@@ -1,4 +1,5 @@
 // Links the installed library and imports the installed QML module.
+#include <skyglasscamera.h>
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
 
@@ -21,9 +22,10 @@ int main(int argc, char *argv[])
 
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData("import Skyglass 1.0\nSkyglassCameraModel {}", QUrl());
+    component.setData("import Skyglass 1.0\nSkyglassCamera { model: SkyglassCameraModel {} }", QUrl());
     QScopedPointer<QObject> object(component.create());
-    if (!qobject_cast<SkyglassCameraModel *>(object.data())) {
+    const auto *camera = qobject_cast<SkyglassCamera *>(object.data());
+    if (!camera || !camera->getModel()) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
