@@ -28,17 +28,6 @@ macro(skyglass_find_qt)
     find_package(${SKYGLASS_QT} ${SKYGLASS_QT_MINIMUM} REQUIRED COMPONENTS ${ARGN})
 endmacro()
 
-# The folder of Qt's own tools (qmlplugindump).
-function(skyglass_qt_bin_dir out)
-    if(SKYGLASS_QT_MAJOR STREQUAL "5")
-        get_target_property(qmake_location Qt5::qmake IMPORTED_LOCATION)
-        get_filename_component(dir ${qmake_location} DIRECTORY)
-    else()
-        set(dir ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
-    endif()
-    set(${out} ${dir} PARENT_SCOPE)
-endfunction()
-
 # Version shims of the C++ code: the one header skyglassqt_p.h, for the
 # library, the simulator, the viewer and the tests; never installed.
 add_library(skyglass-qtshims INTERFACE)

@@ -1,19 +1,19 @@
 #include "skyglassplugin.h"
 
-#include <qnativecamera.h>
-#include <skyglasscamera.h>
-#include <skyglasscameradelegate.h>
-#include <skyglasscameraitem.h>
-#include <skyglasscameramodel.h>
+// Written by Qt's type registrar from skyglasstypes.h, together with a static
+// registration of the module that calls it when the module is imported.
+void qml_register_types_Skyglass();
 
-#include <QtQml>
+SkyglassPlugin::SkyglassPlugin(QObject *parent)
+    : QQmlExtensionPlugin(parent)
+{
+    // Keeps the registrar's translation unit, and its registration, linked.
+    volatile auto registration = &qml_register_types_Skyglass;
+    Q_UNUSED(registration)
+}
 
 void SkyglassPlugin::registerTypes(const char *uri)
 {
     Q_ASSERT(QLatin1String(uri) == QLatin1String("Skyglass"));
-    qmlRegisterType<QNativeCamera>(uri, 1, 0, "QNativeCamera");
-    qmlRegisterType<SkyglassCamera>(uri, 1, 0, "SkyglassCamera");
-    qmlRegisterType<SkyglassCameraItem>(uri, 1, 0, "SkyglassCameraItem");
-    qmlRegisterType<SkyglassCameraModel>(uri, 1, 0, "SkyglassCameraModel");
-    qmlRegisterType<SkyglassCameraDelegate>(uri, 1, 0, "SkyglassCameraDelegate");
+    Q_UNUSED(uri)
 }

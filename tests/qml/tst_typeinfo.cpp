@@ -30,6 +30,9 @@ private Q_SLOTS:
 private:
     // The text of the Component block that exports `name`.
     QString component(const QString &name) const;
+    // Whether `block` has an entry of `kind` (Property, Signal, Method) named
+    // `name`, on one line or on several, as the registrar writes either.
+    static bool describes(const QString &block, const QString &kind, const QString &name);
 
     QStringList components;
 };
@@ -56,12 +59,19 @@ void TestTypeInfo::initTestCase()
 
 QString TestTypeInfo::component(const QString &name) const
 {
-    const QString exported = QStringLiteral("exports: [\"%1 1.0\"]").arg(name);
+    const QString exported = QStringLiteral("\"Skyglass/%1 1.0\"").arg(name);
     for (const QString &block : components) {
         if (block.contains(exported))
             return block;
     }
     return {};
+}
+
+bool TestTypeInfo::describes(const QString &block, const QString &kind, const QString &name)
+{
+    const QRegularExpression entry(QStringLiteral("%1 \\{\\s*name: \"%2\"")
+                                       .arg(kind, QRegularExpression::escape(name)));
+    return entry.match(block).hasMatch();
 }
 
 void TestTypeInfo::everyTypeIsDescribed_data()
@@ -90,7 +100,7 @@ void TestTypeInfo::everyTypeIsDescribed()
     QVERIFY(block.contains(QStringLiteral("name: \"%1\"").arg(QString::fromLatin1(meta->className()))));
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QString property = QString::fromLatin1(meta->property(i).name());
-        QVERIFY2(block.contains(QStringLiteral("Property { name: \"%1\"").arg(property)), qPrintable(property));
+        QVERIFY2(describes(block, QStringLiteral("Property"), property), qPrintable(property));
     }
     // A property's change signal goes without saying there.
     QSet<int> notifiers;
@@ -101,16 +111,14 @@ void TestTypeInfo::everyTypeIsDescribed()
         if (method.access() == QMetaMethod::Private || notifiers.contains(i))
             continue;
         const QString kind = method.methodType() == QMetaMethod::Signal ? QStringLiteral("Signal") : QStringLiteral("Method");
-        const QString entry = QStringLiteral("%1 {\n            name: \"%2\"").arg(kind, QString::fromLatin1(method.name()));
-        const QString bare = QStringLiteral("%1 { name: \"%2\"").arg(kind, QString::fromLatin1(method.name()));
-        QVERIFY2(block.contains(entry) || block.contains(bare), qPrintable(kind + QLatin1Char(' ') + method.name()));
+        QVERIFY2(describes(block, kind, QString::fromLatin1(method.name())), qPrintable(kind + QLatin1Char(' ') + method.name()));
     }
 }
 
 void TestTypeInfo::nothingElseIsExported()
 {
     QStringList exported;
-    const QRegularExpression exports(QStringLiteral("exports: \\[\"(\\w+) 1.0\"\\]"));
+    const QRegularExpression exports(QStringLiteral("\"Skyglass/(\\w+) 1.0\""));
     for (const QString &block : qAsConst(components)) {
         const QRegularExpressionMatch match = exports.match(block);
         if (match.hasMatch())
