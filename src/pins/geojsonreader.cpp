@@ -11,7 +11,9 @@
 #include <QJsonParseError>
 #include <QUrl>
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -61,6 +63,9 @@ Place placeOf(const QJsonObject &feature)
         place.unusable = QStringLiteral("coordinates out of range");
     else if (coordinates.size() > 2 && coordinates.at(2).isDouble())
         place.altitude = coordinates.at(2).toDouble();
+    // A pin keeps its altitude as a float; a larger one cannot be converted.
+    if (place.altitude && !(std::abs(*place.altitude) <= std::numeric_limits<float>::max()))
+        place.unusable = QStringLiteral("altitude out of range");
     return place;
 }
 
@@ -90,7 +95,7 @@ void readFeatures(const QJsonArray &features, const QString &fileName, GeoJsonRe
             continue;
         }
         result->pins.append({ place.latitude, place.longitude, place.altitude, messageOf(properties),
-                              firstText(properties, { "infoBox", "marker-color" }),
+                              firstText(properties, { "infoBox", "marker-color", "color" }),
                               resolved(folder, firstText(properties, { "source", "icon" })) });
     }
 }

@@ -15,11 +15,11 @@
  *
  * A pin's message comes from the feature's "message", else "title", else
  * "name" property; its infoBox from "infoBox", else the simplestyle
- * "marker-color"; its source from "source", else "icon", a relative path
+ * "marker-color", else "color"; its source from "source", else "icon", a relative path
  * being resolved against the file's folder (a URL is kept as it is); its
  * altitude from a third coordinate. A feature that is not a Point, or whose
  * coordinates are missing, not numbers or out of range (latitude -90..90,
- * longitude -180..180), gives no pin but one line in `skipped`, naming it.
+ * longitude -180..180, an altitude beyond a float), gives no pin but one line in `skipped`, naming it.
  *
  * Safe to call on any thread: it touches nothing but its arguments.
  */

@@ -6,6 +6,7 @@
 #include <QGeoCoordinate>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -14,6 +15,17 @@ constexpr float EarthRadiusKm = 6371.0f;
 double radians(float degrees)
 {
     return double(degrees) / DegreesPerRadian;
+}
+
+// The number `value` holds, if a float can hold it: converting a larger
+// finite one is undefined.
+std::optional<float> floatOf(const QVariant &value)
+{
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    if (!isNumber || (std::isfinite(number) && std::abs(number) > std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return float(number);
 }
 
 } // namespace
@@ -124,8 +136,8 @@ QVariant SkyglassCameraItem::data(int role) const
 
 bool SkyglassCameraItem::setData(int role, const QVariant &value)
 {
-    bool isNumber = false;
-    const float number = value.toFloat(&isNumber);
+    const std::optional<float> number = floatOf(value);
+    const bool isNumber = number.has_value();
     const bool isText = value.canConvert<QString>();
     switch (role) {
     case MessageRole:
@@ -134,11 +146,11 @@ bool SkyglassCameraItem::setData(int role, const QVariant &value)
         return isText;
     case LatitudeRole:
         if (isNumber)
-            setLatitude(number);
+            setLatitude(*number);
         return isNumber;
     case LongitudeRole:
         if (isNumber)
-            setLongitude(number);
+            setLongitude(*number);
         return isNumber;
     case InfoBoxRole:
         if (isText)
@@ -150,7 +162,7 @@ bool SkyglassCameraItem::setData(int role, const QVariant &value)
         return isText;
     case AltitudeRole:
         if (isNumber)
-            setAltitude(number);
+            setAltitude(*number);
         return isNumber;
     default:
         return false;

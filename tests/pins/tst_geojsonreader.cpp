@@ -94,6 +94,11 @@ void TestGeoJsonReader::read_data()
                                    << QVariantList { pin("N", "red") } << QStringList();
     QTest::newRow("simplestyle colour") << collection(point(R"({"name": "N", "marker-color": "#00ff00"})"))
                                         << QVariantList { pin("N", "#00ff00") } << QStringList();
+    QTest::newRow("colour after the simplestyle one")
+        << collection(point(R"({"name": "N", "marker-color": "#00ff00", "color": "red"})"))
+        << QVariantList { pin("N", "#00ff00") } << QStringList();
+    QTest::newRow("colour") << collection(point(R"({"name": "N", "color": "red"})"))
+                            << QVariantList { pin("N", "red") } << QStringList();
     QTest::newRow("source first") << collection(point(R"({"name": "N", "source": "a.png", "icon": "b.png"})"))
                                   << QVariantList { pin("N", "", "%1/a.png") } << QStringList();
     QTest::newRow("icon without source") << collection(point(R"({"name": "N", "icon": "icons/b.png"})"))
@@ -144,6 +149,10 @@ void TestGeoJsonReader::read_data()
                                             << QStringList { "%1: feature 1 skipped: coordinates out of range" };
     QTest::newRow("huge coordinates") << collection(point("{}", "[1e308, 1e308]")) << QVariantList()
                                       << QStringList { "%1: feature 1 skipped: coordinates out of range" };
+    QTest::newRow("altitude beyond a float") << collection(point("{}", "[2.35, 48.85, 1e39]")) << QVariantList()
+                                             << QStringList { "%1: feature 1 skipped: altitude out of range" };
+    QTest::newRow("altitude below a float") << collection(point("{}", "[2.35, 48.85, -3.5e38]")) << QVariantList()
+                                            << QStringList { "%1: feature 1 skipped: altitude out of range" };
     QTest::newRow("edges of the range") << collection(point(R"({"name": "N"})", "[-180, 90]"))
                                         << QVariantList { pin("N", "", "", 90, -180) } << QStringList();
     // Padded with spaces after the collection, which JSON allows.

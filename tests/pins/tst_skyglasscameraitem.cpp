@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QtMath>
 
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void identityFollowsMessage();
     void settersAnnounceChanges_data();
     void settersAnnounceChanges();
+    void numbersBeyondAFloatRejected_data();
+    void numbersBeyondAFloatRejected();
 };
 
 static SkyglassCameraItem *makePin(QObject *owner, float latitude, float longitude)
@@ -171,6 +174,34 @@ void TestSkyglassCameraItem::settersAnnounceChanges()
     QVERIFY(pin.setProperty(property, value));
     QCOMPARE(data.count(), 1);
     QVERIFY(!pin.setProperty("x", 5.0));
+}
+
+void TestSkyglassCameraItem::numbersBeyondAFloatRejected_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("altitude 1e39") << int(SkyglassCameraItem::AltitudeRole) << 1e39;
+    QTest::newRow("altitude -1e39") << int(SkyglassCameraItem::AltitudeRole) << -1e39;
+    QTest::newRow("latitude 1e300") << int(SkyglassCameraItem::LatitudeRole) << 1e300;
+    QTest::newRow("longitude just past a float") << int(SkyglassCameraItem::LongitudeRole) << 3.5e38;
+}
+
+void TestSkyglassCameraItem::numbersBeyondAFloatRejected()
+{
+    QFETCH(int, role);
+    QFETCH(double, value);
+
+    SkyglassCameraItem pin;
+    const QVariant before = pin.data(role);
+    QSignalSpy data(&pin, &SkyglassCameraItem::dataChanged);
+    QVERIFY(!pin.setData(role, value));
+    QVERIFY(!pin.setData(role, QString::number(value)));
+    QCOMPARE(data.count(), 0);
+    QCOMPARE(pin.data(role).toString(), before.toString());
+    // The largest float is still taken.
+    QVERIFY(pin.setData(role, double(std::numeric_limits<float>::max())));
+    QCOMPARE(pin.data(role).toFloat(), std::numeric_limits<float>::max());
 }
 
 QTEST_MAIN(TestSkyglassCameraItem)
