@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int MetresPerKilometreShown = 999;
-constexpr float OneDecimalBelow = 10000; // metres
+constexpr qint64 OneDecimalBelow = 10000; // metres
 
 // The label starts 60 pixels into the box (after the colour square) and
 // keeps 10 pixels clear of its right edge; 2 above and below.
@@ -37,6 +37,20 @@ float reduced(float offset)
 {
     const double r = std::remainder(double(offset), 360.0);
     return float(r == -180.0 ? 180.0 : r);
+}
+
+// Marks the font's size as set or not. A QML font whose point size is
+// marked as set warns when a document sets its pixel size.
+QFont withSizeSet(QFont font, bool set)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const uint mask = font.resolveMask();
+    font.setResolveMask(set ? mask | QFont::SizeResolved : mask & ~uint(QFont::SizeResolved));
+#else
+    const uint mask = font.resolve();
+    font.resolve(set ? mask | QFont::SizeResolved : mask & ~uint(QFont::SizeResolved));
+#endif
+    return font;
 }
 
 QColor squareColour(const QString &pin, const QString &name)
@@ -59,23 +73,29 @@ PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distan
     , distanceLimit(distanceLimit)
     , layout(view)
     , cache(cache)
-    , font(labelFont)
+    // Drawn at its own size: a painter takes a size not marked as set from
+    // its device.
+    , font(withSizeSet(labelFont, true))
 {
 }
 
 QFont PinPainter::defaultLabelFont()
 {
-    return QFont(QStringLiteral("Arial"), 5);
+    // 5 points, not marked as set, so that a document may set either size.
+    return withSizeSet(QFont(QStringLiteral("Arial"), 5), false);
 }
 
 QString PinPainter::distanceText(float metres)
 {
-    const qint64 wholeMetres = qint64(metres);
+    // Each step rounds to the precision it shows, so 999.6 m reads "1 km"
+    // and 9960 m "10 km"; a tenth of 0 is left out ("1 km", not "1.0 km").
+    const qint64 wholeMetres = std::llround(double(metres));
     if (wholeMetres <= MetresPerKilometreShown)
         return QString::number(wholeMetres) + QStringLiteral(" m");
-    if (metres < OneDecimalBelow)
-        return QString::number(qint64(metres / 100.0) / 10.0, 'f', 1) + QStringLiteral(" km");
-    return QString::number(qint64(metres / 1000.0)) + QStringLiteral(" km");
+    const qint64 tenths = std::llround(double(metres) / 100.0);
+    if (tenths < OneDecimalBelow / 100)
+        return QString::number(tenths / 10.0, 'f', tenths % 10 == 0 ? 0 : 1) + QStringLiteral(" km");
+    return QString::number(std::llround(double(metres) / 1000.0)) + QStringLiteral(" km");
 }
 
 QString PinPainter::label(const QString &message, float distance)

@@ -309,13 +309,17 @@ void TestPinPass::distanceLabel_data()
     QTest::addColumn<QString>("label");
 
     QTest::newRow("under a metre") << 0.4f << "Pin\n0 m";
-    QTest::newRow("metres are cut") << 499.9f << "Pin\n499 m";
-    QTest::newRow("last metres") << 999.9f << "Pin\n999 m";
-    QTest::newRow("first kilometre, one decimal") << 1000.2f << "Pin\n1.0 km";
-    QTest::newRow("the decimal is cut") << 1999.9f << "Pin\n1.9 km";
-    QTest::newRow("last decimal") << 9999.f << "Pin\n9.9 km";
-    QTest::newRow("whole kilometres from 10 km") << 10000.5f << "Pin\n10 km";
-    QTest::newRow("whole kilometres are cut") << 25900.f << "Pin\n25 km";
+    QTest::newRow("metres are rounded down") << 499.4f << "Pin\n499 m";
+    QTest::newRow("metres are rounded up") << 499.6f << "Pin\n500 m";
+    QTest::newRow("last metres") << 999.4f << "Pin\n999 m";
+    QTest::newRow("rounded up to a kilometre") << 999.6f << "Pin\n1 km";
+    QTest::newRow("one kilometre, no tenth") << 1000.f << "Pin\n1 km";
+    QTest::newRow("a tenth rounded up") << 1060.f << "Pin\n1.1 km";
+    QTest::newRow("one decimal") << 1600.f << "Pin\n1.6 km";
+    QTest::newRow("the tenth rounded up to a whole") << 1999.9f << "Pin\n2 km";
+    QTest::newRow("last decimal") << 9940.f << "Pin\n9.9 km";
+    QTest::newRow("rounded up to whole kilometres") << 9960.f << "Pin\n10 km";
+    QTest::newRow("whole kilometres are rounded") << 25600.f << "Pin\n26 km";
 }
 
 void TestPinPass::distanceLabel()
