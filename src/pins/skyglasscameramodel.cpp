@@ -213,7 +213,8 @@ void SkyglassCameraModel::append(const QVariantMap &item)
 void SkyglassCameraModel::insert(int row, const QVariantMap &item)
 {
     if (row < 0 || row > m_pins.size()) {
-        qCDebug(lcPins) << "insert: row" << row << "is not within 0 to" << m_pins.size();
+        qCWarning(lcPins).nospace() << "SkyglassCameraModel: insert: row " << row << " is not within 0 to "
+                                    << m_pins.size();
         return;
     }
     auto *pin = new SkyglassCameraItem;
@@ -243,8 +244,8 @@ void SkyglassCameraModel::move(int from, int to, int count)
     const int rows = m_pins.size();
     // Written so that no count from QML can overflow.
     if (count < 0 || from < 0 || to < 0 || count > rows - from || count > rows - to) {
-        qCDebug(lcPins) << "move:" << count << "rows from row" << from << "to row" << to << "are not among the"
-                        << rows << "rows";
+        qCWarning(lcPins).nospace() << "SkyglassCameraModel: move: " << count << " rows from row " << from
+                                    << " to row " << to << " are not among the " << rows << " rows";
         return;
     }
     if (count == 0 || from == to)
@@ -273,8 +274,8 @@ bool SkyglassCameraModel::remove(int row, int count)
 {
     if (removeRows(row, count))
         return true;
-    qCDebug(lcPins) << "remove:" << count << "rows from row" << row << "are not among the" << m_pins.size()
-                    << "rows";
+    qCWarning(lcPins).nospace() << "SkyglassCameraModel: remove: " << count << " rows from row " << row
+                                << " are not among the " << m_pins.size() << " rows";
     return false;
 }
 
@@ -311,7 +312,8 @@ SkyglassCameraItem *SkyglassCameraModel::pinToEdit(int row, const char *operatio
 {
     SkyglassCameraItem *pin = at(row);
     if (!pin)
-        qCDebug(lcPins).noquote() << operation << ": no pin in row" << row << "of the" << m_pins.size() << "rows";
+        qCWarning(lcPins).nospace() << "SkyglassCameraModel: " << operation << ": no pin in row " << row << " of the "
+                                    << m_pins.size() << " rows";
     return pin;
 }
 
