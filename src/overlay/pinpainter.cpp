@@ -53,15 +53,12 @@ QFont withSizeSet(QFont font, bool set)
     return font;
 }
 
-QColor squareColour(const QString &pin, const QString &name)
+// A name QColor cannot read gives the default square, not a black one; the
+// pin warned about it when it was set.
+QColor squareColour(const QString &name)
 {
-    // A name QColor cannot read gives the default square, not a black one.
     const QColor named(name);
-    if (named.isValid())
-        return named;
-    if (!name.isEmpty())
-        PinWarnings::once(pin, "has no colour named", name);
-    return DefaultSquareColour;
+    return named.isValid() ? named : DefaultSquareColour;
 }
 
 } // namespace
@@ -224,7 +221,7 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
     painter->drawRect(box);
 
     painter->setOpacity(1.0);
-    painter->setBrush(squareColour(pin.message, pin.infoBox));
+    painter->setBrush(squareColour(pin.infoBox));
     painter->drawRect(square);
 
     if (!pin.source.isEmpty()) {
@@ -235,7 +232,7 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
         if (!icon.isNull())
             painter->drawImage(square, icon);
         else if (unusable)
-            PinWarnings::once(pin.message, "has an icon that cannot be read:", pin.source);
+            PinWarnings::once(pin.pin.data(), pin.message, "has an icon that cannot be read:", pin.source);
     }
 
     painter->setPen(Qt::white);

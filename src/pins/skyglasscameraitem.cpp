@@ -1,8 +1,10 @@
 #include "skyglasscameraitem.h"
 
 #include "changedvalue_p.h"
+#include "pinwarnings_p.h"
 #include "skyglassangles_p.h"
 
+#include <QColor>
 #include <QGeoCoordinate>
 
 #include <cmath>
@@ -17,14 +19,17 @@ double radians(float degrees)
     return double(degrees) / DegreesPerRadian;
 }
 
-// The number `value` holds, if a float can hold it: converting a larger
-// finite one is undefined.
+// The number `value` holds as a float. One beyond a float's range becomes
+// an infinity of its sign, as an exact conversion would round it: a plain
+// conversion of it is undefined. The pin then counts as out of range.
 std::optional<float> floatOf(const QVariant &value)
 {
     bool isNumber = false;
     const double number = value.toDouble(&isNumber);
-    if (!isNumber || (std::isfinite(number) && std::abs(number) > std::numeric_limits<float>::max()))
+    if (!isNumber)
         return std::nullopt;
+    if (std::abs(number) > std::numeric_limits<float>::max())
+        return float(std::copysign(std::numeric_limits<double>::infinity(), number));
     return float(number);
 }
 
@@ -33,6 +38,11 @@ std::optional<float> floatOf(const QVariant &value)
 SkyglassCameraItem::SkyglassCameraItem(SkyglassCameraItemBase *parent)
     : SkyglassCameraItemBase(parent)
 {
+}
+
+SkyglassCameraItem::~SkyglassCameraItem()
+{
+    PinWarnings::forget(this);
 }
 
 void SkyglassCameraItem::setLatitude(float latitude)
@@ -79,6 +89,9 @@ void SkyglassCameraItem::setInfoBox(QString infoBox)
 {
     if (!assignChanged(m_infoBox, std::move(infoBox)))
         return;
+    // Said here, where the value comes from, and not on every paint.
+    if (!m_infoBox.isEmpty() && !QColor(m_infoBox).isValid())
+        PinWarnings::once(this, m_message, "has no colour named", m_infoBox);
     Q_EMIT infoBoxChanged();
     Q_EMIT dataChanged();
 }

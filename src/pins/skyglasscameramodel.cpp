@@ -1,6 +1,7 @@
 #include "skyglasscameramodel.h"
 
 #include "geojsonsource_p.h"
+#include "pinwarnings_p.h"
 #include "skyglasscameraitem.h"
 #include "skyglasslogging_p.h"
 
@@ -320,16 +321,22 @@ SkyglassCameraItem *SkyglassCameraModel::pinToEdit(int row, const char *operatio
 void SkyglassCameraModel::assign(SkyglassCameraItem *pin, const QVariantMap &item)
 {
     const QHash<int, QByteArray> roles = SkyglassCameraItem::roleNames();
+    // The message first, so that warnings about the other values name the pin.
+    const QString message = QString::fromLatin1(roles.value(SkyglassCameraItem::MessageRole));
+    if (item.contains(message))
+        pin->setData(SkyglassCameraItem::MessageRole, item.value(message));
     QStringList unknown;
     for (auto entry = item.cbegin(); entry != item.cend(); ++entry) {
         const int role = roles.key(entry.key().toUtf8(), -1);
-        if (role < 0)
-            unknown << entry.key();
-        else
+        if (role < 0) {
+            // A misspelt key would otherwise leave the pin at 0 degrees or
+            // without its text, silently; once per pin is enough.
+            if (PinWarnings::isNew(pin, QLatin1String("key ") + entry.key()))
+                unknown << entry.key();
+        } else if (role != SkyglassCameraItem::MessageRole) {
             pin->setData(role, entry.value());
+        }
     }
-    // A misspelt key would otherwise leave the pin at 0 degrees or without
-    // its text, silently.
     if (unknown.isEmpty())
         return;
     // Spelt out: Qt 6's debug stream would write the list as QList(...).

@@ -106,8 +106,8 @@ SkyglassCameraItem *pinAt(const QGeoCoordinate &where, const QString &infoBox = 
     auto *pin = new SkyglassCameraItem;
     pin->setLatitude(float(where.latitude()));
     pin->setLongitude(float(where.longitude()));
-    pin->setInfoBox(infoBox);
     pin->setMessage(message);
+    pin->setInfoBox(infoBox);
     return pin;
 }
 
@@ -582,14 +582,17 @@ void notePinWarning(QtMsgType type, const QMessageLogContext &context, const QSt
 } // namespace
 
 // Each pin with a value that cannot be drawn is told about once, however
-// often it is drawn: two pins sharing a missing icon, one with a colour
-// name that means nothing.
+// often it is drawn, and each pin for itself: two pins of one name sharing a
+// missing icon, one with a colour name that means nothing (told when it is
+// set, not when drawn).
 void TestPinPass::undrawableValuesWarnOncePerPin()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.png"));
-    for (const char *message : {"Lost", "Also lost"}) {
-        SkyglassCameraItem *pin = pinAt(East, QStringLiteral("blue"), QLatin1String(message));
+    pinWarnings.clear();
+    nextHandler = qInstallMessageHandler(notePinWarning);
+    for (int copy = 0; copy < 2; ++copy) {
+        SkyglassCameraItem *pin = pinAt(East, QStringLiteral("blue"), QStringLiteral("Lost"));
         pin->setSource(missing);
         model->appendRow(pin);
     }
@@ -597,8 +600,8 @@ void TestPinPass::undrawableValuesWarnOncePerPin()
     model->appendRow(pinAt(East, QStringLiteral("red"), QStringLiteral("Fine")));
     turnTo(90);
 
-    pinWarnings.clear();
-    nextHandler = qInstallMessageHandler(notePinWarning);
+    const QString oddColour = QStringLiteral("SkyglassCamera: pin \"Odd\" has no colour named \"reed\"");
+    QCOMPARE(pinWarnings, QStringList{oddColour});
     for (int pass = 0; pass < 3; ++pass) {
         QImage picture(640, 480, QImage::Format_RGB32);
         QPainter painter(&picture);
@@ -607,10 +610,8 @@ void TestPinPass::undrawableValuesWarnOncePerPin()
     camera->painted();
     qInstallMessageHandler(nextHandler);
 
-    const QString unread = QStringLiteral("SkyglassCamera: pin \"%1\" has an icon that cannot be read: \"%2\"");
-    QCOMPARE(pinWarnings, (QStringList{unread.arg(QStringLiteral("Lost"), missing),
-                                       unread.arg(QStringLiteral("Also lost"), missing),
-                                       QStringLiteral("SkyglassCamera: pin \"Odd\" has no colour named \"reed\"")}));
+    const QString unread = QStringLiteral("SkyglassCamera: pin \"Lost\" has an icon that cannot be read: \"%1\"").arg(missing);
+    QCOMPARE(pinWarnings, (QStringList{oddColour, unread, unread}));
 }
 
 void TestPinPass::nothingWithoutAFix()

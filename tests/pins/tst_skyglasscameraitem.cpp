@@ -22,8 +22,8 @@ private Q_SLOTS:
     void identityFollowsMessage();
     void settersAnnounceChanges_data();
     void settersAnnounceChanges();
-    void numbersBeyondAFloatRejected_data();
-    void numbersBeyondAFloatRejected();
+    void numbersBeyondAFloatAreInfinite_data();
+    void numbersBeyondAFloatAreInfinite();
 };
 
 static SkyglassCameraItem *makePin(QObject *owner, float latitude, float longitude)
@@ -176,32 +176,34 @@ void TestSkyglassCameraItem::settersAnnounceChanges()
     QVERIFY(!pin.setProperty("x", 5.0));
 }
 
-void TestSkyglassCameraItem::numbersBeyondAFloatRejected_data()
+void TestSkyglassCameraItem::numbersBeyondAFloatAreInfinite_data()
 {
     QTest::addColumn<int>("role");
-    QTest::addColumn<double>("value");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<float>("expected");
 
-    QTest::newRow("altitude 1e39") << int(SkyglassCameraItem::AltitudeRole) << 1e39;
-    QTest::newRow("altitude -1e39") << int(SkyglassCameraItem::AltitudeRole) << -1e39;
-    QTest::newRow("latitude 1e300") << int(SkyglassCameraItem::LatitudeRole) << 1e300;
-    QTest::newRow("longitude just past a float") << int(SkyglassCameraItem::LongitudeRole) << 3.5e38;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float largest = std::numeric_limits<float>::max();
+    QTest::newRow("altitude 1e39") << int(SkyglassCameraItem::AltitudeRole) << QVariant(1e39) << inf;
+    QTest::newRow("altitude -1e39") << int(SkyglassCameraItem::AltitudeRole) << QVariant(-1e39) << -inf;
+    QTest::newRow("altitude as text") << int(SkyglassCameraItem::AltitudeRole) << QVariant("1e39") << inf;
+    QTest::newRow("latitude 1e300") << int(SkyglassCameraItem::LatitudeRole) << QVariant(1e300) << inf;
+    QTest::newRow("longitude just past a float") << int(SkyglassCameraItem::LongitudeRole) << QVariant(-3.5e38)
+                                                 << -inf;
+    QTest::newRow("the largest float") << int(SkyglassCameraItem::AltitudeRole) << QVariant(double(largest))
+                                       << largest;
 }
 
-void TestSkyglassCameraItem::numbersBeyondAFloatRejected()
+// Converting them to a float would be undefined.
+void TestSkyglassCameraItem::numbersBeyondAFloatAreInfinite()
 {
     QFETCH(int, role);
-    QFETCH(double, value);
+    QFETCH(QVariant, value);
+    QFETCH(float, expected);
 
     SkyglassCameraItem pin;
-    const QVariant before = pin.data(role);
-    QSignalSpy data(&pin, &SkyglassCameraItem::dataChanged);
-    QVERIFY(!pin.setData(role, value));
-    QVERIFY(!pin.setData(role, QString::number(value)));
-    QCOMPARE(data.count(), 0);
-    QCOMPARE(pin.data(role).toString(), before.toString());
-    // The largest float is still taken.
-    QVERIFY(pin.setData(role, double(std::numeric_limits<float>::max())));
-    QCOMPARE(pin.data(role).toFloat(), std::numeric_limits<float>::max());
+    QVERIFY(pin.setData(role, value));
+    QCOMPARE(pin.data(role).toFloat(), expected);
 }
 
 QTEST_MAIN(TestSkyglassCameraItem)

@@ -1,3 +1,4 @@
+#include <pinwarnings_p.h>
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
 
@@ -12,6 +13,37 @@
 #include <memory>
 
 using Pins = QList<QPointer<SkyglassCameraItem>>;
+
+// Collects the warnings of skyglass.pins written while it lives.
+class WarningLines
+{
+public:
+    WarningLines()
+        : previous(qInstallMessageHandler(&WarningLines::handle))
+    {
+        current = this;
+    }
+    ~WarningLines()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    Q_DISABLE_COPY(WarningLines)
+
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "skyglass.pins") == 0)
+            current->lines << message;
+        else
+            current->previous(type, context, message);
+    }
+
+    static inline WarningLines *current = nullptr;
+    QtMessageHandler previous;
+};
 
 class TestSkyglassCameraModel : public QObject
 {
@@ -47,6 +79,8 @@ private Q_SLOTS:
     void moveAnnouncesTheRowsMoved_data();
     void moveAnnouncesTheRowsMoved();
     void unknownKeysAreWarnedAbout();
+    void colourWarnedWhenSet();
+    void warningsForgottenWithThePin();
     void qmlMethods_data();
     void qmlMethods();
     void qmlGetLeavesThePinToTheModel();
@@ -118,6 +152,7 @@ void TestSkyglassCameraModel::appendConverts_data()
     QTest::addColumn<QString>("infoBox");
     QTest::addColumn<QString>("source");
 
+    const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     QTest::newRow("all five keys")
         << QVariantMap{{"latitude", 48.5}, {"longitude", 2.25}, {"message", "Tower"},
@@ -136,8 +171,7 @@ void TestSkyglassCameraModel::appendConverts_data()
         << 0.f << "" << "" << "";
     QTest::newRow("null values") << QVariantMap{{"longitude", QVariant()}, {"source", QVariant()}}
                                  << 0.f << 0.f << "" << "" << "";
-    // Beyond a float: refused, as a value that is no number.
-    QTest::newRow("huge number") << QVariantMap{{"latitude", 1e300}} << 0.f << 0.f << "" << "" << "";
+    QTest::newRow("huge number") << QVariantMap{{"latitude", 1e300}} << inf << 0.f << "" << "" << "";
     QTest::newRow("not a number") << QVariantMap{{"longitude", qQNaN()}} << 0.f << nan << "" << ""
                                   << "";
     QTest::newRow("numbers as message") << QVariantMap{{"message", 42}, {"infoBox", 1.5}} << 0.f << 0.f
@@ -548,14 +582,47 @@ void TestSkyglassCameraModel::moveAnnouncesTheRowsMoved()
         QCOMPARE(model->at(followed.at(row).row()), pins.at(row).data());
 }
 
+// Once per pin and key, however often the pin is edited with it.
 void TestSkyglassCameraModel::unknownKeysAreWarnedAbout()
 {
-    QTest::ignoreMessage(QtWarningMsg,
-                         R"(SkyglassCameraModel: pin "Tower" ignores the keys ("Latitude", "lattitude"))");
+    const WarningLines warnings;
     model->append({{"message", "Tower"}, {"lattitude", 48.5}, {"Latitude", 48.5}});
     QCOMPARE(model->at(0)->latitude(), 0.f);
-    model->set(0, {{"latitude", 48.5}});
+    model->set(0, {{"latitude", 48.5}, {"lattitude", 48.5}});
     QCOMPARE(model->at(0)->latitude(), 48.5f);
+    model->set(0, {{"lattitude", 48.5}, {"colour", "red"}});
+    model->append({{"message", "Tower"}, {"lattitude", 48.5}});
+    QCOMPARE(warnings.lines, (QStringList{
+        R"(SkyglassCameraModel: pin "Tower" ignores the keys ("Latitude", "lattitude"))",
+        R"(SkyglassCameraModel: pin "Tower" ignores the keys ("colour"))",
+        R"(SkyglassCameraModel: pin "Tower" ignores the keys ("lattitude"))"}));
+}
+
+// Told when the value is set, naming the pin whatever the order of the keys.
+void TestSkyglassCameraModel::colourWarnedWhenSet()
+{
+    const WarningLines warnings;
+    model->append({{"message", "Odd"}, {"infoBox", "reed"}});
+    model->set(0, {{"infoBox", "reed"}});
+    model->setProperty(0, "infoBox", "red");
+    model->append({{"message", "Odd"}, {"infoBox", "reed"}});
+    QCOMPARE(warnings.lines, (QStringList{R"(SkyglassCamera: pin "Odd" has no colour named "reed")",
+                                          R"(SkyglassCamera: pin "Odd" has no colour named "reed")"}));
+}
+
+// What was told for a pin goes with it.
+void TestSkyglassCameraModel::warningsForgottenWithThePin()
+{
+    const int before = PinWarnings::pinsKept();
+    {
+        const WarningLines warnings;
+        for (int i = 0; i < 50; ++i)
+            model->append({{"message", QString(10000, QLatin1Char('n'))}, {"infoBox", "reed"}, {"colour", 1}});
+        QCOMPARE(warnings.lines.size(), 100);
+    }
+    QCOMPARE(PinWarnings::pinsKept(), before + 50);
+    model->clear();
+    QCOMPARE(PinWarnings::pinsKept(), before);
 }
 
 void TestSkyglassCameraModel::qmlMethods_data()
