@@ -3,9 +3,9 @@
 
 #include <QLoggingCategory>
 
-// Every line the library writes goes through one of these, at debug level and
-// enabled by default, so an application can quiet the library alone with
-// QT_LOGGING_RULES="skyglass.*.debug=false".
+// Every line the library writes goes through one of these. Their debug lines
+// are off unless asked for (QT_LOGGING_RULES="skyglass.*.debug=true"), so an
+// application prints none by default; warnings are always on.
 Q_DECLARE_LOGGING_CATEGORY(lcCamera)
 Q_DECLARE_LOGGING_CATEGORY(lcSensors)
 Q_DECLARE_LOGGING_CATEGORY(lcPins)

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -55,15 +55,52 @@ QByteArray jpegOf(const QImage &picture)
     return picture.save(&buffer, "jpeg", -1) ? bytes : QByteArray();
 }
 
-// The whole picture in a hidden file of `folder`, on the disk.
-bool writeWhole(QTemporaryFile *file, const QByteArray &bytes, QString *error)
+// A hidden file of its own in `folder`, removed again unless it is kept.
+// Created 0666 less the umask, as every program creates its files: a
+// QTemporaryFile would be 0600, and setting a mode would ignore the umask.
+class HiddenFile : public QFile
 {
-    if (!file->open()) {
+public:
+    ~HiddenFile() override
+    {
+        if (!kept && !name.isEmpty())
+            ::unlink(QFile::encodeName(name).constData());
+    }
+
+    bool create(const QString &folder)
+    {
+        for (;;) {
+            const QString candidate = QDir(folder).filePath(
+                QStringLiteral(".skyglass-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                  0666);
+            if (fd >= 0) {
+                name = candidate;
+                return open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+            }
+            if (errno != EEXIST) {
+                setErrorString(qt_error_string(errno));
+                return false;
+            }
+        }
+    }
+
+    // QFile forgets the name of a file it opens by its descriptor.
+    QString path() const { return name; }
+    void keep() { kept = true; }
+
+private:
+    QString name;
+    bool kept = false;
+};
+
+// The whole picture in a hidden file of `folder`, on the disk.
+bool writeWhole(HiddenFile *file, const QString &folder, const QByteArray &bytes, QString *error)
+{
+    if (!file->create(folder)) {
         *error = file->errorString();
         return false;
     }
-    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                         | QFileDevice::ReadOther);
     // A write that fills the disk is cut short without an error; the next
     // one tells why.
     for (qint64 done = 0; done < bytes.size();) {
@@ -116,18 +153,18 @@ QString writeNext(const QImage &picture, const QString &folder, QString *error)
         *error = QStringLiteral("Could not encode %1").arg(planned);
         return planned;
     }
-    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".skyglass-XXXXXX")));
+    HiddenFile file;
     QString why;
-    if (!writeWhole(&file, bytes, &why)) {
+    if (!writeWhole(&file, folder, bytes, &why)) {
         *error = QStringLiteral("Could not write %1: %2").arg(planned, why);
         return planned;
     }
     file.close();
     for (int copy = 1;; ++copy) {
         const QString name = QDir::toNativeSeparators(nameOf(stem, copy));
-        const int failure = moveWithoutReplacing(file.fileName(), name);
+        const int failure = moveWithoutReplacing(file.path(), name);
         if (failure == 0) {
-            file.setAutoRemove(false);
+            file.keep();
             return name;
         }
         if (failure != EEXIST) {

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int MetresPerKilometreShown = 999;
-constexpr float OneDecimalBelow = 10000; // metres
+constexpr qint64 OneDecimalBelow = 10000; // metres
 
 // The label starts 60 pixels into the box (after the colour square) and
 // keeps 10 pixels clear of its right edge; 2 above and below.
@@ -39,15 +39,26 @@ float reduced(float offset)
     return float(r == -180.0 ? 180.0 : r);
 }
 
-QColor squareColour(const QString &pin, const QString &name)
+// Marks the font's size as set or not. A QML font whose point size is
+// marked as set warns when a document sets its pixel size.
+QFont withSizeSet(QFont font, bool set)
 {
-    // A name QColor cannot read gives the default square, not a black one.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const uint mask = font.resolveMask();
+    font.setResolveMask(set ? mask | QFont::SizeResolved : mask & ~uint(QFont::SizeResolved));
+#else
+    const uint mask = font.resolve();
+    font.resolve(set ? mask | QFont::SizeResolved : mask & ~uint(QFont::SizeResolved));
+#endif
+    return font;
+}
+
+// A name QColor cannot read gives the default square, not a black one; the
+// pin warned about it when it was set.
+QColor squareColour(const QString &name)
+{
     const QColor named(name);
-    if (named.isValid())
-        return named;
-    if (!name.isEmpty())
-        PinWarnings::once(pin, "has no colour named", name);
-    return DefaultSquareColour;
+    return named.isValid() ? named : DefaultSquareColour;
 }
 
 } // namespace
@@ -59,23 +70,29 @@ PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distan
     , distanceLimit(distanceLimit)
     , layout(view)
     , cache(cache)
-    , font(labelFont)
+    // Drawn at its own size: a painter takes a size not marked as set from
+    // its device.
+    , font(withSizeSet(labelFont, true))
 {
 }
 
 QFont PinPainter::defaultLabelFont()
 {
-    return QFont(QStringLiteral("Arial"), 5);
+    // 5 points, not marked as set, so that a document may set either size.
+    return withSizeSet(QFont(QStringLiteral("Arial"), 5), false);
 }
 
 QString PinPainter::distanceText(float metres)
 {
-    const qint64 wholeMetres = qint64(metres);
+    // Each step rounds to the precision it shows, so 999.6 m reads "1 km"
+    // and 9960 m "10 km"; a tenth of 0 is left out ("1 km", not "1.0 km").
+    const qint64 wholeMetres = std::llround(double(metres));
     if (wholeMetres <= MetresPerKilometreShown)
         return QString::number(wholeMetres) + QStringLiteral(" m");
-    if (metres < OneDecimalBelow)
-        return QString::number(qint64(metres / 100.0) / 10.0, 'f', 1) + QStringLiteral(" km");
-    return QString::number(qint64(metres / 1000.0)) + QStringLiteral(" km");
+    const qint64 tenths = std::llround(double(metres) / 100.0);
+    if (tenths < OneDecimalBelow / 100)
+        return QString::number(tenths / 10.0, 'f', tenths % 10 == 0 ? 0 : 1) + QStringLiteral(" km");
+    return QString::number(std::llround(double(metres) / 1000.0)) + QStringLiteral(" km");
 }
 
 QString PinPainter::label(const QString &message, float distance)
@@ -204,7 +221,7 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
     painter->drawRect(box);
 
     painter->setOpacity(1.0);
-    painter->setBrush(squareColour(pin.message, pin.infoBox));
+    painter->setBrush(squareColour(pin.infoBox));
     painter->drawRect(square);
 
     if (!pin.source.isEmpty()) {
@@ -215,7 +232,7 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
         if (!icon.isNull())
             painter->drawImage(square, icon);
         else if (unusable)
-            PinWarnings::once(pin.message, "has an icon that cannot be read:", pin.source);
+            PinWarnings::once(pin.pin.data(), pin.message, "has an icon that cannot be read:", pin.source);
     }
 
     painter->setPen(Qt::white);

@@ -38,7 +38,8 @@ public:
                SightingCache *cache, const QFont &labelFont = defaultLabelFont());
 
     static QFont defaultLabelFont();
-    // "0 m" to "999 m", then kilometres: one decimal under 10 km; both cut, not rounded.
+    // "0 m" to "999 m", then kilometres: one decimal under 10 km (none when it
+    // is 0); each rounded to the precision it shows.
     static QString distanceText(float metres);
 
     // One pass as the model stands: each pin to draw, placed, with copies of

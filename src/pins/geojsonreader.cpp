@@ -1,17 +1,18 @@
 #include "geojsonreader_p.h"
 
+#include "jsonscanner_p.h"
 #include "regularfile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGeoCoordinate>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QUrl>
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -61,6 +62,9 @@ Place placeOf(const QJsonObject &feature)
         place.unusable = QStringLiteral("coordinates out of range");
     else if (coordinates.size() > 2 && coordinates.at(2).isDouble())
         place.altitude = coordinates.at(2).toDouble();
+    // A pin keeps its altitude as a float; a larger one cannot be converted.
+    if (place.altitude && !(std::abs(*place.altitude) <= std::numeric_limits<float>::max()))
+        place.unusable = QStringLiteral("altitude out of range");
     return place;
 }
 
@@ -76,23 +80,72 @@ QString skipLine(const QString &fileName, int number, const QJsonObject &propert
     return QStringLiteral("%1: %2 skipped: %3").arg(fileName, feature, reason);
 }
 
-void readFeatures(const QJsonArray &features, const QString &fileName, GeoJsonReader::Result *result)
+// Turns features into pins, one at a time, up to the caps.
+class FeatureReader
 {
-    const QString folder = QFileInfo(fileName).path();
-    int number = 0;
-    for (const QJsonValue &value : features) {
+public:
+    FeatureReader(const QString &fileName, GeoJsonReader::Result *result)
+        : fileName(fileName)
+        , folder(QFileInfo(fileName).path())
+        , result(result)
+    {
+    }
+
+    void add(const QJsonObject &feature)
+    {
         ++number;
-        const QJsonObject feature = value.toObject();
         const QJsonObject properties = feature.value(QLatin1String("properties")).toObject();
         const Place place = placeOf(feature);
         if (!place.unusable.isEmpty()) {
-            result->skipped.append(skipLine(fileName, number, properties, place.unusable));
-            continue;
+            if (result->skipped.size() < GeoJsonReader::MostSkippedLines)
+                result->skipped.append(skipLine(fileName, number, properties, place.unusable));
+            else
+                ++result->skippedUntold;
+            return;
+        }
+        if (result->pins.size() == GeoJsonReader::MostPins) {
+            ++result->pinsLeftOut;
+            return;
         }
         result->pins.append({ place.latitude, place.longitude, place.altitude, messageOf(properties),
-                              firstText(properties, { "infoBox", "marker-color" }),
+                              firstText(properties, { "infoBox", "marker-color", "color" }),
                               resolved(folder, firstText(properties, { "source", "icon" })) });
     }
+
+private:
+    const QString fileName;
+    const QString folder;
+    GeoJsonReader::Result *const result;
+    int number = 0;
+};
+
+// Reads the top level of the document, and the features of its "features"
+// one at a time; whether it is a FeatureCollection.
+bool readCollection(JsonScanner *scanner, const QString &fileName, GeoJsonReader::Result *result)
+{
+    const JsonScanner::Span document = scanner->document();
+    bool isCollection = false;
+    bool hasFeatures = false;
+    const auto member = [&](const QString &key, const JsonScanner::Span &value) {
+        if (key == QLatin1String("type")) {
+            isCollection = scanner->read(value) == QJsonValue(QLatin1String("FeatureCollection"));
+            return;
+        }
+        if (key != QLatin1String("features")) {
+            scanner->check(value);
+            return;
+        }
+        // The last of repeated keys counts, as in a QJsonObject.
+        *result = {};
+        FeatureReader features(fileName, result);
+        hasFeatures = scanner->forEachElement(
+            value, [&](const JsonScanner::Span &feature) { features.add(scanner->read(feature).toObject()); });
+        if (!hasFeatures)
+            scanner->check(value);
+    };
+    if (!scanner->forEachMember(document, member) && !scanner->forEachElement(document, [&](const JsonScanner::Span &value) { scanner->check(value); }))
+        scanner->check(document);
+    return isCollection && hasFeatures;
 }
 
 } // namespace
@@ -105,22 +158,16 @@ Result read(const QString &fileName)
     QByteArray bytes;
     if (!RegularFile::read(fileName, LargestFile, &bytes, &result.error))
         return result;
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    bytes.clear();
-    if (parseError.error != QJsonParseError::NoError) {
-        result.error = QStringLiteral("%1 is not JSON: %2 at byte %3")
-                           .arg(fileName, parseError.errorString())
-                           .arg(parseError.offset);
-        return result;
-    }
-    const QJsonObject collection = document.object();
-    const QJsonValue features = collection.value(QLatin1String("features"));
-    if (collection.value(QLatin1String("type")) != QLatin1String("FeatureCollection") || !features.isArray()) {
+    JsonScanner scanner(bytes);
+    const bool isCollection = readCollection(&scanner, fileName, &result);
+    if (scanner.failed()) {
+        const QJsonParseError error = scanner.error();
+        result = {};
+        result.error = QStringLiteral("%1 is not JSON: %2 at byte %3").arg(fileName, error.errorString()).arg(error.offset);
+    } else if (!isCollection) {
+        result = {};
         result.error = QStringLiteral("%1 is not a GeoJSON FeatureCollection").arg(fileName);
-        return result;
     }
-    readFeatures(features.toArray(), fileName, &result);
     return result;
 }
 

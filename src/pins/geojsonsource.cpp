@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 SkyglassCameraItem *pinFrom(const GeoJsonReader::Pin &feature)
@@ -27,6 +29,11 @@ GeoJsonSource::GeoJsonSource(SkyglassCameraModel *model)
     , m_model(model)
 {
     connect(&m_loader, &GeoJsonLoader::loaded, this, &GeoJsonSource::apply);
+    // One slice per pass of the event loop, so that painting and input go
+    // on while a large source is handed over.
+    m_slices.setSingleShot(true);
+    m_slices.setInterval(0);
+    connect(&m_slices, &QTimer::timeout, this, &GeoJsonSource::appendSlice);
 }
 
 void GeoJsonSource::setUrl(const QUrl &url)
@@ -35,6 +42,9 @@ void GeoJsonSource::setUrl(const QUrl &url)
         return;
     m_url = url;
     Q_EMIT urlChanged();
+    m_slices.stop();
+    m_waiting = {};
+    ++m_slicing;
     if (url.isEmpty()) {
         m_loader.cancel();
         replacePins({});
@@ -55,11 +65,37 @@ void GeoJsonSource::apply(const GeoJsonReader::Result &result)
     }
     for (const QString &line : result.skipped)
         qCWarning(lcPins).noquote() << line;
+    const QString file = GeoJsonLoader::fileName(m_url);
+    if (result.skippedUntold > 0)
+        qCWarning(lcPins).noquote() << QStringLiteral("%1: %2 more features skipped").arg(file).arg(result.skippedUntold);
+    if (result.pinsLeftOut > 0)
+        qCWarning(lcPins).noquote() << QStringLiteral("%1: only the first %2 pins are used, %3 more are left out")
+                                           .arg(file)
+                                           .arg(GeoJsonReader::MostPins)
+                                           .arg(result.pinsLeftOut);
+    replacePins({});
+    m_waiting = result.pins;
+    m_next = 0;
+    appendSlice();
+}
+
+void GeoJsonSource::appendSlice()
+{
+    const int end = std::min(m_next + PinsPerSlice, int(m_waiting.size()));
     QList<SkyglassCameraItem *> pins;
-    pins.reserve(result.pins.size());
-    for (const GeoJsonReader::Pin &feature : result.pins)
-        pins.append(pinFrom(feature));
-    replacePins(pins);
+    pins.reserve(end - m_next);
+    for (; m_next < end; ++m_next)
+        pins.append(pinFrom(m_waiting.at(m_next)));
+    const quint64 slicing = m_slicing;
+    appendPins(pins);
+    // A handler of the new rows may have set another source.
+    if (slicing != m_slicing)
+        return;
+    if (m_next < m_waiting.size()) {
+        m_slices.start();
+        return;
+    }
+    m_waiting = {};
     setStatus(SkyglassCameraModel::Ready);
 }
 
@@ -82,7 +118,14 @@ void GeoJsonSource::replacePins(const QList<SkyglassCameraItem *> &pins)
         m_model->removeRows(start, end - start);
         end = start;
     }
-    m_pins = QList<QPointer<SkyglassCameraItem>>(pins.cbegin(), pins.cend());
+    m_pins.clear();
+    appendPins(pins);
+}
+
+void GeoJsonSource::appendPins(const QList<SkyglassCameraItem *> &pins)
+{
+    for (SkyglassCameraItem *pin : pins)
+        m_pins.append(pin);
     m_model->appendRows(pins);
 }
 

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
+#include <QVector>
 
 class SkyglassCameraItem;
 
@@ -17,13 +19,19 @@ class SkyglassCameraItem;
  * stand in the model, and leaves every other pin alone; a load that fails
  * removes them too, as the model then has no source it can show. An empty
  * URL removes them at once. The pins of the previous load stay while the
- * next one is read. Lives on the model's thread.
+ * next one is read; then they leave at once, and the new ones come in
+ * slices of PinsPerSlice, one slice per pass of the event loop, `status`
+ * staying Loading until the last. Lives on the model's thread.
  */
 class GeoJsonSource : public QObject
 {
     Q_OBJECT
 
 public:
+    // Making a pin and announcing its row takes a few microseconds: a slice
+    // keeps the GUI thread's pass well under a frame.
+    static constexpr int PinsPerSlice = 500;
+
     explicit GeoJsonSource(SkyglassCameraModel *model);
 
     QUrl url() const { return m_url; }
@@ -38,7 +46,9 @@ Q_SIGNALS:
 
 private:
     void apply(const GeoJsonReader::Result &result);
+    void appendSlice();
     void replacePins(const QList<SkyglassCameraItem *> &pins);
+    void appendPins(const QList<SkyglassCameraItem *> &pins);
     void setStatus(SkyglassCameraModel::Status status, const QString &error = {});
 
     SkyglassCameraModel *m_model;
@@ -48,6 +58,11 @@ private:
     QString m_error;
     // QPointer: a pin taken out or deleted meanwhile is no longer ours to remove.
     QList<QPointer<SkyglassCameraItem>> m_pins;
+    // The pins of the latest load still to come, from m_next on.
+    QVector<GeoJsonReader::Pin> m_waiting;
+    int m_next = 0;
+    quint64 m_slicing = 0; // counts the sources set
+    QTimer m_slices;
 };
 
 #endif

@@ -1,11 +1,14 @@
 #include "skyglasscameraitem.h"
 
 #include "changedvalue_p.h"
+#include "pinwarnings_p.h"
 #include "skyglassangles_p.h"
 
+#include <QColor>
 #include <QGeoCoordinate>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -16,11 +19,30 @@ double radians(float degrees)
     return double(degrees) / DegreesPerRadian;
 }
 
+// The number `value` holds as a float. One beyond a float's range becomes
+// an infinity of its sign, as an exact conversion would round it: a plain
+// conversion of it is undefined. The pin then counts as out of range.
+std::optional<float> floatOf(const QVariant &value)
+{
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    if (std::abs(number) > std::numeric_limits<float>::max())
+        return float(std::copysign(std::numeric_limits<double>::infinity(), number));
+    return float(number);
+}
+
 } // namespace
 
 SkyglassCameraItem::SkyglassCameraItem(SkyglassCameraItemBase *parent)
     : SkyglassCameraItemBase(parent)
 {
+}
+
+SkyglassCameraItem::~SkyglassCameraItem()
+{
+    PinWarnings::forget(this);
 }
 
 void SkyglassCameraItem::setLatitude(float latitude)
@@ -67,6 +89,9 @@ void SkyglassCameraItem::setInfoBox(QString infoBox)
 {
     if (!assignChanged(m_infoBox, std::move(infoBox)))
         return;
+    // Said here, where the value comes from, and not on every paint.
+    if (!m_infoBox.isEmpty() && !QColor(m_infoBox).isValid())
+        PinWarnings::once(this, m_message, "has no colour named", m_infoBox);
     Q_EMIT infoBoxChanged();
     Q_EMIT dataChanged();
 }
@@ -124,8 +149,8 @@ QVariant SkyglassCameraItem::data(int role) const
 
 bool SkyglassCameraItem::setData(int role, const QVariant &value)
 {
-    bool isNumber = false;
-    const float number = value.toFloat(&isNumber);
+    const std::optional<float> number = floatOf(value);
+    const bool isNumber = number.has_value();
     const bool isText = value.canConvert<QString>();
     switch (role) {
     case MessageRole:
@@ -134,11 +159,11 @@ bool SkyglassCameraItem::setData(int role, const QVariant &value)
         return isText;
     case LatitudeRole:
         if (isNumber)
-            setLatitude(number);
+            setLatitude(*number);
         return isNumber;
     case LongitudeRole:
         if (isNumber)
-            setLongitude(number);
+            setLongitude(*number);
         return isNumber;
     case InfoBoxRole:
         if (isText)
@@ -150,7 +175,7 @@ bool SkyglassCameraItem::setData(int role, const QVariant &value)
         return isText;
     case AltitudeRole:
         if (isNumber)
-            setAltitude(number);
+            setAltitude(*number);
         return isNumber;
     default:
         return false;

@@ -27,6 +27,9 @@ using SkyglassCameraItemBase = QQuickItem;
  * name of the colour of its square and the file name of its icon. The pin
  * draws nothing; the overlay camera item paints it.
  *
+ * An infoBox that names no colour is warned about when it is set, once per
+ * pin and value; the square is then drawn in the default colour.
+ *
  * A setter that changes a value announces it with the property's change
  * signal and with dataChanged(), which a SkyglassCameraModel showing the pin
  * turns into a change of its row; latitude and longitude also announce x, y
@@ -66,6 +69,7 @@ public:
     };
 
     explicit SkyglassCameraItem(SkyglassCameraItemBase *parent = nullptr);
+    ~SkyglassCameraItem() override;
 
     float latitude() const { return m_latitude; }
     void setLatitude(float latitude);

@@ -1,6 +1,7 @@
 #include "skyglasscameramodel.h"
 
 #include "geojsonsource_p.h"
+#include "pinwarnings_p.h"
 #include "skyglasscameraitem.h"
 #include "skyglasslogging_p.h"
 
@@ -213,7 +214,8 @@ void SkyglassCameraModel::append(const QVariantMap &item)
 void SkyglassCameraModel::insert(int row, const QVariantMap &item)
 {
     if (row < 0 || row > m_pins.size()) {
-        qCDebug(lcPins) << "insert: row" << row << "is not within 0 to" << m_pins.size();
+        qCWarning(lcPins).nospace() << "SkyglassCameraModel: insert: row " << row << " is not within 0 to "
+                                    << m_pins.size();
         return;
     }
     auto *pin = new SkyglassCameraItem;
@@ -243,8 +245,8 @@ void SkyglassCameraModel::move(int from, int to, int count)
     const int rows = m_pins.size();
     // Written so that no count from QML can overflow.
     if (count < 0 || from < 0 || to < 0 || count > rows - from || count > rows - to) {
-        qCDebug(lcPins) << "move:" << count << "rows from row" << from << "to row" << to << "are not among the"
-                        << rows << "rows";
+        qCWarning(lcPins).nospace() << "SkyglassCameraModel: move: " << count << " rows from row " << from
+                                    << " to row " << to << " are not among the " << rows << " rows";
         return;
     }
     if (count == 0 || from == to)
@@ -273,8 +275,8 @@ bool SkyglassCameraModel::remove(int row, int count)
 {
     if (removeRows(row, count))
         return true;
-    qCDebug(lcPins) << "remove:" << count << "rows from row" << row << "are not among the" << m_pins.size()
-                    << "rows";
+    qCWarning(lcPins).nospace() << "SkyglassCameraModel: remove: " << count << " rows from row " << row
+                                << " are not among the " << m_pins.size() << " rows";
     return false;
 }
 
@@ -311,23 +313,30 @@ SkyglassCameraItem *SkyglassCameraModel::pinToEdit(int row, const char *operatio
 {
     SkyglassCameraItem *pin = at(row);
     if (!pin)
-        qCDebug(lcPins).noquote() << operation << ": no pin in row" << row << "of the" << m_pins.size() << "rows";
+        qCWarning(lcPins).nospace() << "SkyglassCameraModel: " << operation << ": no pin in row " << row << " of the "
+                                    << m_pins.size() << " rows";
     return pin;
 }
 
 void SkyglassCameraModel::assign(SkyglassCameraItem *pin, const QVariantMap &item)
 {
     const QHash<int, QByteArray> roles = SkyglassCameraItem::roleNames();
+    // The message first, so that warnings about the other values name the pin.
+    const QString message = QString::fromLatin1(roles.value(SkyglassCameraItem::MessageRole));
+    if (item.contains(message))
+        pin->setData(SkyglassCameraItem::MessageRole, item.value(message));
     QStringList unknown;
     for (auto entry = item.cbegin(); entry != item.cend(); ++entry) {
         const int role = roles.key(entry.key().toUtf8(), -1);
-        if (role < 0)
-            unknown << entry.key();
-        else
+        if (role < 0) {
+            // A misspelt key would otherwise leave the pin at 0 degrees or
+            // without its text, silently; once per pin is enough.
+            if (PinWarnings::isNew(pin, QLatin1String("key ") + entry.key()))
+                unknown << entry.key();
+        } else if (role != SkyglassCameraItem::MessageRole) {
             pin->setData(role, entry.value());
+        }
     }
-    // A misspelt key would otherwise leave the pin at 0 degrees or without
-    // its text, silently.
     if (unknown.isEmpty())
         return;
     // Spelt out: Qt 6's debug stream would write the list as QList(...).

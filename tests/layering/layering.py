@@ -29,7 +29,7 @@ CLIENTS = ('qml', 'simulator', 'examples/viewer', 'bench')
 # The simulator's installed header; the rest of it is its own.
 SIMULATOR_PUBLIC = {'simulator/device/simulateddevice.h'}
 
-SOURCE_SUFFIXES = {'.h', '.cpp'}
+SOURCE_SUFFIXES = {'.h', '.c', '.cpp'}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

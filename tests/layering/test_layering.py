@@ -87,6 +87,11 @@ class LayeringTest(unittest.TestCase):
              'includes examples/viewer/viewer.h: qml uses public headers only'),
             ('bench/benchoverlay.cpp', '#  include "deviceposition_p.h"',
              'includes src/sensors/deviceposition_p.h: bench uses public headers only'),
+            # C sources (the simulated camera's GStreamer element) are read too.
+            ('simulator/gstreamer/skyglasssrc.c', '#include "cameradevice_p.h"',
+             'includes src/camera/cameradevice_p.h: simulator uses public headers only'),
+            ('src/camera/v4l2.c', '#include "skyglasscamera.h"',
+             'includes src/overlay/skyglasscamera.h: camera builds on nothing of ours'),
         ]
         for file, include, reason in refused:
             with self.subTest(file=file, include=include):

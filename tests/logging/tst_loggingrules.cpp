@@ -1,18 +1,19 @@
 #include <qnativecamera.h>
-#include <skyglasscamera.h>
 #include <skyglasscameramodel.h>
 
 #include <QLoggingCategory>
 #include <QTest>
 
-// Run with QT_LOGGING_RULES="skyglass.*.debug=false", as an application
-// that wants the library quiet would set it.
+// Run without QT_LOGGING_RULES: the rules each case sets are those an
+// application would give there.
 class TestLoggingRules : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void quietsTheLibraryOnly();
+    void cleanup();
+    void debugLinesOnlyWhenAsked_data();
+    void debugLinesOnlyWhenAsked();
 
 private:
     static void record(QtMsgType type, const QMessageLogContext &context, const QString &message);
@@ -28,25 +29,50 @@ void TestLoggingRules::record(QtMsgType, const QMessageLogContext &context, cons
 
 Q_LOGGING_CATEGORY(lcApp, "app")
 
-void TestLoggingRules::quietsTheLibraryOnly()
+void TestLoggingRules::cleanup()
 {
-    QCOMPARE(qgetenv("QT_LOGGING_RULES"), QByteArray("skyglass.*.debug=false"));
-    // Created before the handler: the camera writes its own lines as it sets up.
-    SkyglassCamera camera;
+    QLoggingCategory::setFilterRules({});
+    lines.clear();
+}
+
+void TestLoggingRules::debugLinesOnlyWhenAsked_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString application = QStringLiteral("default: the application's line");
+    const QString warning = QStringLiteral("skyglass.pins: SkyglassCameraModel: insert: row 5 is not within 0 to 0");
+    const QString pinsDebug = QStringLiteral("skyglass.pins: list empty");
+    const QString cameraDebug = QStringLiteral("skyglass.camera: Setting resolution to  \"640\" x \"480\"");
+    const QString applicationCategory = QStringLiteral("app: the application's category");
+
+    QTest::newRow("by default") << QString() << QStringList{application, warning, applicationCategory};
+    QTest::newRow("all of the library's")
+        << QStringLiteral("skyglass.*.debug=true")
+        << QStringList{application, warning, pinsDebug, cameraDebug, applicationCategory};
+    QTest::newRow("one category") << QStringLiteral("skyglass.pins.debug=true")
+                                  << QStringList{application, warning, pinsDebug, applicationCategory};
+}
+
+void TestLoggingRules::debugLinesOnlyWhenAsked()
+{
+    QFETCH(QString, rules);
+    QFETCH(QStringList, expected);
+
+    QCOMPARE(qgetenv("QT_LOGGING_RULES"), QByteArray());
+    QLoggingCategory::setFilterRules(rules);
+    QNativeCamera camera;
     SkyglassCameraModel model;
 
     const QtMessageHandler previous = qInstallMessageHandler(&TestLoggingRules::record);
     qDebug() << "the application's line";
-    model.append({});                          // "list empty", skyglass.pins
-    camera.setResolution(QSize(640, 480));     // "Setting resolution to ...", skyglass.camera
-    camera.captureImage();                     // "SkyglassCamera capture", skyglass.overlay
-    camera.start(QStringLiteral("sim-back"));  // "Opening device: ...", skyglass.camera
+    model.insert(5, {});                     // a warning, always shown
+    model.append({});                        // "list empty", skyglass.pins
+    camera.setResolution(QSize(640, 480));   // "Setting resolution to ...", skyglass.camera
     qCDebug(lcApp) << "the application's category";
-    camera.stop();
     qInstallMessageHandler(previous);
 
-    QCOMPARE(lines, (QStringList{QStringLiteral("default: the application's line"),
-                                 QStringLiteral("app: the application's category")}));
+    QCOMPARE(lines, expected);
 }
 
 QTEST_MAIN(TestLoggingRules)

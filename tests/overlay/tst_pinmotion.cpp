@@ -15,6 +15,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -86,6 +87,11 @@ bool isMagenta(QRgb pixel)
     return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) > 200;
 }
 
+bool isBlue(QRgb pixel)
+{
+    return qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) > 200;
+}
+
 // Turns a point of the painted picture back into the level pin layer.
 QPointF unturned(const QPointF &point, const QPointF &pivot, qreal roll)
 {
@@ -114,6 +120,8 @@ private Q_SLOTS:
     void pinsStandOnTheirLandmarks_data();
     void pinsStandOnTheirLandmarks();
     void tiltIsIgnoredByDefault();
+    void unknownHeightStandsOnTheHorizon_data();
+    void unknownHeightStandsOnTheHorizon();
     void compositeKeepsTheTiltOfItsRequest();
 
 private:
@@ -354,6 +362,50 @@ void TestPinMotion::tiltIsIgnoredByDefault()
 
 // The hand turns while the picture is on its way: the pins go where they
 // stood when the picture was asked for.
+void TestPinMotion::unknownHeightStandsOnTheHorizon_data()
+{
+    QTest::addColumn<QGeoCoordinate>("device");
+    QTest::addColumn<float>("altitude");
+    QTest::newRow("a pin without altitude") << Observer << std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("a device without altitude") << QGeoCoordinate(0, 0) << 300.f;
+}
+
+// Following the tilt, a pin whose height above the device is unknown stands
+// on the horizon, as one at the device's own height does (altitude 0, for a
+// device at 0 m).
+void TestPinMotion::unknownHeightStandsOnTheHorizon()
+{
+    QFETCH(QGeoCoordinate, device);
+    QFETCH(float, altitude);
+    SimulatedDevice *simulated = SimulatedDevice::instance();
+    simulated->setPosition(device);
+    QTRY_COMPARE(camera->observer().coordinate(), device);
+    QVERIFY(simulated->setPitch(10));
+    QTRY_COMPARE(camera->gravity(), simulated->gravity());
+    camera->setFieldOfView(60);
+    camera->setFollowTilt(true);
+    // 15 degrees either side of north, 1000 m away: their boxes do not meet.
+    const auto add = [this](qreal azimuth, float metres, const char *colour) {
+        auto *pin = new SkyglassCameraItem;
+        const QGeoCoordinate where = Observer.atDistanceAndAzimuth(1000, azimuth);
+        pin->setLatitude(float(where.latitude()));
+        pin->setLongitude(float(where.longitude()));
+        pin->setAltitude(metres);
+        pin->setInfoBox(QLatin1String(colour));
+        model->appendRow(pin);
+    };
+    add(345, altitude, "magenta");
+    add(15, 0, "blue");
+    QImage image;
+    QTRY_VERIFY((image = camera->painted(), !centroid(image, isMagenta).isNull() && !centroid(image, isBlue).isNull()));
+    const QPointF unknown = centroid(image, isMagenta);
+    const QPointF level = centroid(image, isBlue);
+    QVERIFY2(unknown.x() < level.x() - 200, qPrintable(QString::number(unknown.x())));
+    QCOMPARE(unknown.y(), level.y());
+    // Looking up moves the horizon down from the level layout's first row.
+    QVERIFY2(level.y() > 77 + 23 + 50, qPrintable(QString::number(level.y())));
+}
+
 void TestPinMotion::compositeKeepsTheTiltOfItsRequest()
 {
     SimulatedDevice *device = SimulatedDevice::instance();

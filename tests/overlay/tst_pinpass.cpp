@@ -106,8 +106,8 @@ SkyglassCameraItem *pinAt(const QGeoCoordinate &where, const QString &infoBox = 
     auto *pin = new SkyglassCameraItem;
     pin->setLatitude(float(where.latitude()));
     pin->setLongitude(float(where.longitude()));
-    pin->setInfoBox(infoBox);
     pin->setMessage(message);
+    pin->setInfoBox(infoBox);
     return pin;
 }
 
@@ -309,13 +309,17 @@ void TestPinPass::distanceLabel_data()
     QTest::addColumn<QString>("label");
 
     QTest::newRow("under a metre") << 0.4f << "Pin\n0 m";
-    QTest::newRow("metres are cut") << 499.9f << "Pin\n499 m";
-    QTest::newRow("last metres") << 999.9f << "Pin\n999 m";
-    QTest::newRow("first kilometre, one decimal") << 1000.2f << "Pin\n1.0 km";
-    QTest::newRow("the decimal is cut") << 1999.9f << "Pin\n1.9 km";
-    QTest::newRow("last decimal") << 9999.f << "Pin\n9.9 km";
-    QTest::newRow("whole kilometres from 10 km") << 10000.5f << "Pin\n10 km";
-    QTest::newRow("whole kilometres are cut") << 25900.f << "Pin\n25 km";
+    QTest::newRow("metres are rounded down") << 499.4f << "Pin\n499 m";
+    QTest::newRow("metres are rounded up") << 499.6f << "Pin\n500 m";
+    QTest::newRow("last metres") << 999.4f << "Pin\n999 m";
+    QTest::newRow("rounded up to a kilometre") << 999.6f << "Pin\n1 km";
+    QTest::newRow("one kilometre, no tenth") << 1000.f << "Pin\n1 km";
+    QTest::newRow("a tenth rounded up") << 1060.f << "Pin\n1.1 km";
+    QTest::newRow("one decimal") << 1600.f << "Pin\n1.6 km";
+    QTest::newRow("the tenth rounded up to a whole") << 1999.9f << "Pin\n2 km";
+    QTest::newRow("last decimal") << 9940.f << "Pin\n9.9 km";
+    QTest::newRow("rounded up to whole kilometres") << 9960.f << "Pin\n10 km";
+    QTest::newRow("whole kilometres are rounded") << 25600.f << "Pin\n26 km";
 }
 
 void TestPinPass::distanceLabel()
@@ -578,14 +582,17 @@ void notePinWarning(QtMsgType type, const QMessageLogContext &context, const QSt
 } // namespace
 
 // Each pin with a value that cannot be drawn is told about once, however
-// often it is drawn: two pins sharing a missing icon, one with a colour
-// name that means nothing.
+// often it is drawn, and each pin for itself: two pins of one name sharing a
+// missing icon, one with a colour name that means nothing (told when it is
+// set, not when drawn).
 void TestPinPass::undrawableValuesWarnOncePerPin()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.png"));
-    for (const char *message : {"Lost", "Also lost"}) {
-        SkyglassCameraItem *pin = pinAt(East, QStringLiteral("blue"), QLatin1String(message));
+    pinWarnings.clear();
+    nextHandler = qInstallMessageHandler(notePinWarning);
+    for (int copy = 0; copy < 2; ++copy) {
+        SkyglassCameraItem *pin = pinAt(East, QStringLiteral("blue"), QStringLiteral("Lost"));
         pin->setSource(missing);
         model->appendRow(pin);
     }
@@ -593,8 +600,8 @@ void TestPinPass::undrawableValuesWarnOncePerPin()
     model->appendRow(pinAt(East, QStringLiteral("red"), QStringLiteral("Fine")));
     turnTo(90);
 
-    pinWarnings.clear();
-    nextHandler = qInstallMessageHandler(notePinWarning);
+    const QString oddColour = QStringLiteral("SkyglassCamera: pin \"Odd\" has no colour named \"reed\"");
+    QCOMPARE(pinWarnings, QStringList{oddColour});
     for (int pass = 0; pass < 3; ++pass) {
         QImage picture(640, 480, QImage::Format_RGB32);
         QPainter painter(&picture);
@@ -603,10 +610,8 @@ void TestPinPass::undrawableValuesWarnOncePerPin()
     camera->painted();
     qInstallMessageHandler(nextHandler);
 
-    const QString unread = QStringLiteral("SkyglassCamera: pin \"%1\" has an icon that cannot be read: \"%2\"");
-    QCOMPARE(pinWarnings, (QStringList{unread.arg(QStringLiteral("Lost"), missing),
-                                       unread.arg(QStringLiteral("Also lost"), missing),
-                                       QStringLiteral("SkyglassCamera: pin \"Odd\" has no colour named \"reed\"")}));
+    const QString unread = QStringLiteral("SkyglassCamera: pin \"Lost\" has an icon that cannot be read: \"%1\"").arg(missing);
+    QCOMPARE(pinWarnings, (QStringList{oddColour, unread, unread}));
 }
 
 void TestPinPass::nothingWithoutAFix()

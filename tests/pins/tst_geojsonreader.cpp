@@ -53,6 +53,8 @@ private Q_SLOTS:
     void read();
     void failure_data();
     void failure();
+    void capped_data();
+    void capped();
 
 private:
     QString write(const QByteArray &content);
@@ -94,6 +96,11 @@ void TestGeoJsonReader::read_data()
                                    << QVariantList { pin("N", "red") } << QStringList();
     QTest::newRow("simplestyle colour") << collection(point(R"({"name": "N", "marker-color": "#00ff00"})"))
                                         << QVariantList { pin("N", "#00ff00") } << QStringList();
+    QTest::newRow("colour after the simplestyle one")
+        << collection(point(R"({"name": "N", "marker-color": "#00ff00", "color": "red"})"))
+        << QVariantList { pin("N", "#00ff00") } << QStringList();
+    QTest::newRow("colour") << collection(point(R"({"name": "N", "color": "red"})"))
+                            << QVariantList { pin("N", "red") } << QStringList();
     QTest::newRow("source first") << collection(point(R"({"name": "N", "source": "a.png", "icon": "b.png"})"))
                                   << QVariantList { pin("N", "", "%1/a.png") } << QStringList();
     QTest::newRow("icon without source") << collection(point(R"({"name": "N", "icon": "icons/b.png"})"))
@@ -144,12 +151,27 @@ void TestGeoJsonReader::read_data()
                                             << QStringList { "%1: feature 1 skipped: coordinates out of range" };
     QTest::newRow("huge coordinates") << collection(point("{}", "[1e308, 1e308]")) << QVariantList()
                                       << QStringList { "%1: feature 1 skipped: coordinates out of range" };
+    QTest::newRow("altitude beyond a float") << collection(point("{}", "[2.35, 48.85, 1e39]")) << QVariantList()
+                                             << QStringList { "%1: feature 1 skipped: altitude out of range" };
+    QTest::newRow("altitude below a float") << collection(point("{}", "[2.35, 48.85, -3.5e38]")) << QVariantList()
+                                            << QStringList { "%1: feature 1 skipped: altitude out of range" };
     QTest::newRow("edges of the range") << collection(point(R"({"name": "N"})", "[-180, 90]"))
                                         << QVariantList { pin("N", "", "", 90, -180) } << QStringList();
     // Padded with spaces after the collection, which JSON allows.
     QTest::newRow("a file of 50 MB") << collection(point(R"({"name": "N"})")) + QByteArray(50 * 1024 * 1024, ' ')
                                      << QVariantList { pin("N") } << QStringList();
     QTest::newRow("no features") << collection("") << QVariantList() << QStringList();
+    QTest::newRow("brackets and quotes in a name")
+        << collection(point(R"({"name": "A \"]}\" [{ \\"})") + ", " + point(R"({"name": "B"})"))
+        << QVariantList { pin("A \"]}\" [{ \\"), pin("B") } << QStringList();
+    QTest::newRow("other members before and after")
+        << QByteArray(R"({"bbox": [0, [1, {"a": "]"}]], "features": [)" + point(R"({"name": "N"})")
+                      + R"(], "name": "x", "type": "FeatureCollection", "crs": null})")
+        << QVariantList { pin("N") } << QStringList();
+    QTest::newRow("white space everywhere")
+        << QByteArray("\n {\t\"type\" :\r\"FeatureCollection\" , \"features\"\n:\n[ ") + point(R"({"name": "N"})")
+               + " , " + point(R"({"name": "M"})") + " ] } \n"
+        << QVariantList { pin("N"), pin("M") } << QStringList();
 }
 
 void TestGeoJsonReader::read()
@@ -187,6 +209,26 @@ void TestGeoJsonReader::failure_data()
     QTest::newRow("features not a list") << QByteArray(R"({"type": "FeatureCollection", "features": {}})")
                                          << "^%1 is not a GeoJSON FeatureCollection$";
     QTest::newRow("a JSON list") << QByteArray("[]") << "^%1 is not a GeoJSON FeatureCollection$";
+    QTest::newRow("a JSON list of features") << "[" + point("{}") + "]" << "^%1 is not a GeoJSON FeatureCollection$";
+    QTest::newRow("a number") << QByteArray("42") << "^%1 is not JSON: .+ at byte \\d+$";
+    QTest::newRow("a broken feature") << collection(point("{}") + R"(, {"type": })")
+                                      << "^%1 is not JSON: .+ at byte \\d+$";
+    QTest::newRow("a broken member beside the features")
+        << QByteArray(R"({"type": "FeatureCollection", "bbox": [1,, 2], "features": []})")
+        << "^%1 is not JSON: .+ at byte 42$";
+    QTest::newRow("a broken list in a broken collection") << QByteArray(R"({"type": "Feature", "features": [1 2]})")
+                                                          << "^%1 is not JSON: .+ at byte 35$";
+    QTest::newRow("features without a comma") << collection(point("{}") + " " + point("{}"))
+                                              << "^%1 is not JSON: .+ at byte \\d+$";
+    QTest::newRow("a member without a colon") << QByteArray(R"({"type" "FeatureCollection", "features": []})")
+                                              << "^%1 is not JSON: .+ at byte 8$";
+    QTest::newRow("a trailing comma") << QByteArray(R"({"type": "FeatureCollection", "features": [],})")
+                                      << "^%1 is not JSON: .+ at byte \\d+$";
+    QTest::newRow("brackets that do not pair") << QByteArray(R"({"type": "FeatureCollection", "features": [}])")
+                                               << "^%1 is not JSON: .+ at byte \\d+$";
+    QTest::newRow("a string not ended") << QByteArray(R"({"type": "FeatureCollection", "features": ["a]})")
+                                        << "^%1 is not JSON: .+ at byte \\d+$";
+    QTest::newRow("something after it") << collection("") + " x" << "^%1 is not JSON: .+ at byte 46$";
     QTest::newRow("over 64 MB") << collection("") + QByteArray(64 * 1024 * 1024, ' ')
                                 << "^%1 is larger than 64 MB$";
     QTest::newRow("no file") << QByteArray() << "^cannot read %1: .+$";
@@ -223,6 +265,48 @@ void TestGeoJsonReader::failure()
              qPrintable(result.error));
     QVERIFY(result.pins.isEmpty());
     QVERIFY(result.skipped.isEmpty());
+}
+
+void TestGeoJsonReader::capped_data()
+{
+    QTest::addColumn<int>("good");
+    QTest::addColumn<int>("bad");
+    QTest::addColumn<int>("pins");
+    QTest::addColumn<int>("pinsLeftOut");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("linesUntold");
+
+    const int most = GeoJsonReader::MostPins;
+    const int mostLines = GeoJsonReader::MostSkippedLines;
+    QTest::newRow("as many pins as kept") << most << 0 << most << 0 << 0 << 0;
+    QTest::newRow("more pins") << most + 3 << 0 << most << 3 << 0 << 0;
+    QTest::newRow("as many skipped as told") << 1 << mostLines << 1 << 0 << mostLines << 0;
+    QTest::newRow("more skipped") << 1 << mostLines + 2 << 1 << 0 << mostLines << 2;
+}
+
+void TestGeoJsonReader::capped()
+{
+    QFETCH(int, good);
+    QFETCH(int, bad);
+    QFETCH(int, pins);
+    QFETCH(int, pinsLeftOut);
+    QFETCH(int, lines);
+    QFETCH(int, linesUntold);
+
+    QByteArrayList features;
+    for (int i = 0; i < good; ++i)
+        features << point(R"({"name": "P)" + QByteArray::number(i) + "\"}");
+    for (int i = 0; i < bad; ++i)
+        features << point("{}", "[0, 91]");
+    const QString fileName = write(collection(features.join(", ")));
+
+    const GeoJsonReader::Result result = GeoJsonReader::read(fileName);
+    QCOMPARE(result.error, QString());
+    QCOMPARE(result.pins.size(), pins);
+    QCOMPARE(result.pins.last().message, QStringLiteral("P%1").arg(pins - 1));
+    QCOMPARE(result.pinsLeftOut, pinsLeftOut);
+    QCOMPARE(result.skipped.size(), lines);
+    QCOMPARE(result.skippedUntold, linesUntold);
 }
 
 QTEST_GUILESS_MAIN(TestGeoJsonReader)

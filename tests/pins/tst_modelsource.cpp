@@ -1,3 +1,5 @@
+#include <geojsonreader_p.h>
+#include <geojsonsource_p.h>
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
 
@@ -50,11 +52,14 @@ private Q_SLOTS:
     void pinsTakenOrDeletedMeanwhileAreLeftAlone();
     void theLatestSourceWins();
     void skippedFeaturesAreNamed();
+    void aLargeSourceComesInSlices();
+    void aSourceChangedBetweenSlices();
     void aQtResource();
     void destroyedWhileLoading();
 
 private:
     QUrl write(const QString &name, const QByteArray &content);
+    static QByteArray large(int extraPins, int extraSkipped);
     QStringList messages() const;
     void load(const QUrl &url);
 
@@ -250,6 +255,59 @@ void TestModelSource::skippedFeaturesAreNamed()
     load(url);
     QCOMPARE(model->status(), SkyglassCameraModel::Ready);
     QCOMPARE(messages(), QStringList({ "Near" }));
+}
+
+// More pins than a source yields, and more bad features than are named.
+QByteArray TestModelSource::large(int extraPins, int extraSkipped)
+{
+    QList<QByteArray> features;
+    for (int i = 0; i < GeoJsonReader::MostPins + extraPins; ++i)
+        features << point("P" + QByteArray::number(i), "[2.35, 48.85]");
+    for (int i = 0; i < GeoJsonReader::MostSkippedLines + extraSkipped; ++i)
+        features << point("Far", "[2.35, 95]");
+    return collection(features);
+}
+
+void TestModelSource::aLargeSourceComesInSlices()
+{
+    const QUrl url = write("large.geojson", large(7, 3));
+    const QString file = url.toLocalFile();
+    for (int line = 0; line < GeoJsonReader::MostSkippedLines; ++line)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"Far\" skipped: coordinates out of range$"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(file + ": 3 more features skipped"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(file + ": only the first 10000 pins are used, 7 more are left out"));
+    QVector<int> slices;
+    QVector<SkyglassCameraModel::Status> statuses;
+    connect(model.get(), &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
+        slices << last - first + 1;
+        statuses << model->status();
+    });
+    load(url);
+
+    QCOMPARE(model->status(), SkyglassCameraModel::Ready);
+    QCOMPARE(model->rowCount(), GeoJsonReader::MostPins);
+    QCOMPARE(model->at(GeoJsonReader::MostPins - 1)->message(), QStringLiteral("P%1").arg(GeoJsonReader::MostPins - 1));
+    QCOMPARE(slices.size(), GeoJsonReader::MostPins / GeoJsonSource::PinsPerSlice);
+    QCOMPARE(slices, QVector<int>(slices.size(), GeoJsonSource::PinsPerSlice));
+    QCOMPARE(statuses, QVector<SkyglassCameraModel::Status>(slices.size(), SkyglassCameraModel::Loading));
+}
+
+// The slices of a source given up are not handed over, also when it is
+// given up by a handler of its first slice.
+void TestModelSource::aSourceChangedBetweenSlices()
+{
+    const QUrl url = write("large.geojson", large(0, -GeoJsonReader::MostSkippedLines));
+    const QUrl small = write("small.geojson", collection({ point("Small") }));
+    int slices = 0;
+    connect(model.get(), &QAbstractItemModel::rowsInserted, this, [&] {
+        if (++slices == 1)
+            model->setSource(small);
+    });
+    model->setSource(url);
+    QTRY_COMPARE(model->status(), SkyglassCameraModel::Ready);
+    QCOMPARE(model->source(), small);
+    QCOMPARE(messages(), QStringList({ "Small" }));
+    QCOMPARE(slices, 2);
 }
 
 void TestModelSource::aQtResource()

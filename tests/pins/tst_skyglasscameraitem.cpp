@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QtMath>
 
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void identityFollowsMessage();
     void settersAnnounceChanges_data();
     void settersAnnounceChanges();
+    void numbersBeyondAFloatAreInfinite_data();
+    void numbersBeyondAFloatAreInfinite();
 };
 
 static SkyglassCameraItem *makePin(QObject *owner, float latitude, float longitude)
@@ -171,6 +174,36 @@ void TestSkyglassCameraItem::settersAnnounceChanges()
     QVERIFY(pin.setProperty(property, value));
     QCOMPARE(data.count(), 1);
     QVERIFY(!pin.setProperty("x", 5.0));
+}
+
+void TestSkyglassCameraItem::numbersBeyondAFloatAreInfinite_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<float>("expected");
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const float largest = std::numeric_limits<float>::max();
+    QTest::newRow("altitude 1e39") << int(SkyglassCameraItem::AltitudeRole) << QVariant(1e39) << inf;
+    QTest::newRow("altitude -1e39") << int(SkyglassCameraItem::AltitudeRole) << QVariant(-1e39) << -inf;
+    QTest::newRow("altitude as text") << int(SkyglassCameraItem::AltitudeRole) << QVariant("1e39") << inf;
+    QTest::newRow("latitude 1e300") << int(SkyglassCameraItem::LatitudeRole) << QVariant(1e300) << inf;
+    QTest::newRow("longitude just past a float") << int(SkyglassCameraItem::LongitudeRole) << QVariant(-3.5e38)
+                                                 << -inf;
+    QTest::newRow("the largest float") << int(SkyglassCameraItem::AltitudeRole) << QVariant(double(largest))
+                                       << largest;
+}
+
+// Converting them to a float would be undefined.
+void TestSkyglassCameraItem::numbersBeyondAFloatAreInfinite()
+{
+    QFETCH(int, role);
+    QFETCH(QVariant, value);
+    QFETCH(float, expected);
+
+    SkyglassCameraItem pin;
+    QVERIFY(pin.setData(role, value));
+    QCOMPARE(pin.data(role).toFloat(), expected);
 }
 
 QTEST_MAIN(TestSkyglassCameraItem)

@@ -1,3 +1,4 @@
+#include <pinwarnings_p.h>
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
 
@@ -12,6 +13,37 @@
 #include <memory>
 
 using Pins = QList<QPointer<SkyglassCameraItem>>;
+
+// Collects the warnings of skyglass.pins written while it lives.
+class WarningLines
+{
+public:
+    WarningLines()
+        : previous(qInstallMessageHandler(&WarningLines::handle))
+    {
+        current = this;
+    }
+    ~WarningLines()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    Q_DISABLE_COPY(WarningLines)
+
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "skyglass.pins") == 0)
+            current->lines << message;
+        else
+            current->previous(type, context, message);
+    }
+
+    static inline WarningLines *current = nullptr;
+    QtMessageHandler previous;
+};
 
 class TestSkyglassCameraModel : public QObject
 {
@@ -47,6 +79,8 @@ private Q_SLOTS:
     void moveAnnouncesTheRowsMoved_data();
     void moveAnnouncesTheRowsMoved();
     void unknownKeysAreWarnedAbout();
+    void colourWarnedWhenSet();
+    void warningsForgottenWithThePin();
     void qmlMethods_data();
     void qmlMethods();
     void qmlGetLeavesThePinToTheModel();
@@ -118,8 +152,8 @@ void TestSkyglassCameraModel::appendConverts_data()
     QTest::addColumn<QString>("infoBox");
     QTest::addColumn<QString>("source");
 
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     QTest::newRow("all five keys")
         << QVariantMap{{"latitude", 48.5}, {"longitude", 2.25}, {"message", "Tower"},
                        {"infoBox", "red"}, {"source", "tower.png"}}
@@ -221,6 +255,7 @@ void TestSkyglassCameraModel::removeRows_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("warning"); // empty for none
 
     const QStringList all{"pin 0", "pin 1", "pin 2"};
     QTest::newRow("one row") << 1 << 1 << true << QStringList{"pin 0", "pin 2"};
@@ -547,14 +582,47 @@ void TestSkyglassCameraModel::moveAnnouncesTheRowsMoved()
         QCOMPARE(model->at(followed.at(row).row()), pins.at(row).data());
 }
 
+// Once per pin and key, however often the pin is edited with it.
 void TestSkyglassCameraModel::unknownKeysAreWarnedAbout()
 {
-    QTest::ignoreMessage(QtWarningMsg,
-                         R"(SkyglassCameraModel: pin "Tower" ignores the keys ("Latitude", "lattitude"))");
+    const WarningLines warnings;
     model->append({{"message", "Tower"}, {"lattitude", 48.5}, {"Latitude", 48.5}});
     QCOMPARE(model->at(0)->latitude(), 0.f);
-    model->set(0, {{"latitude", 48.5}});
+    model->set(0, {{"latitude", 48.5}, {"lattitude", 48.5}});
     QCOMPARE(model->at(0)->latitude(), 48.5f);
+    model->set(0, {{"lattitude", 48.5}, {"colour", "red"}});
+    model->append({{"message", "Tower"}, {"lattitude", 48.5}});
+    QCOMPARE(warnings.lines, (QStringList{
+        R"(SkyglassCameraModel: pin "Tower" ignores the keys ("Latitude", "lattitude"))",
+        R"(SkyglassCameraModel: pin "Tower" ignores the keys ("colour"))",
+        R"(SkyglassCameraModel: pin "Tower" ignores the keys ("lattitude"))"}));
+}
+
+// Told when the value is set, naming the pin whatever the order of the keys.
+void TestSkyglassCameraModel::colourWarnedWhenSet()
+{
+    const WarningLines warnings;
+    model->append({{"message", "Odd"}, {"infoBox", "reed"}});
+    model->set(0, {{"infoBox", "reed"}});
+    model->setProperty(0, "infoBox", "red");
+    model->append({{"message", "Odd"}, {"infoBox", "reed"}});
+    QCOMPARE(warnings.lines, (QStringList{R"(SkyglassCamera: pin "Odd" has no colour named "reed")",
+                                          R"(SkyglassCamera: pin "Odd" has no colour named "reed")"}));
+}
+
+// What was told for a pin goes with it.
+void TestSkyglassCameraModel::warningsForgottenWithThePin()
+{
+    const int before = PinWarnings::pinsKept();
+    {
+        const WarningLines warnings;
+        for (int i = 0; i < 50; ++i)
+            model->append({{"message", QString(10000, QLatin1Char('n'))}, {"infoBox", "reed"}, {"colour", 1}});
+        QCOMPARE(warnings.lines.size(), 100);
+    }
+    QCOMPARE(PinWarnings::pinsKept(), before + 50);
+    model->clear();
+    QCOMPARE(PinWarnings::pinsKept(), before);
 }
 
 void TestSkyglassCameraModel::qmlMethods_data()
@@ -562,39 +630,44 @@ void TestSkyglassCameraModel::qmlMethods_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QVariant>("result");
     QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("warning"); // empty for none
 
     const QStringList all{"pin 0", "pin 1", "pin 2"};
-    QTest::newRow("count") << "count" << QVariant(3) << all;
+    QTest::newRow("count") << "count" << QVariant(3) << all << QString();
     QTest::newRow("append") << "append({ message: 'pin 3' }), count" << QVariant(4)
-                            << QStringList{"pin 0", "pin 1", "pin 2", "pin 3"};
-    QTest::newRow("get") << "get(1).message" << QVariant("pin 1") << all;
-    QTest::newRow("get outside the rows") << "get(3) === null && get(-1) === null" << QVariant(true) << all;
+                            << QStringList{"pin 0", "pin 1", "pin 2", "pin 3"} << QString();
+    QTest::newRow("get") << "get(1).message" << QVariant("pin 1") << all << QString();
+    QTest::newRow("get outside the rows") << "get(3) === null && get(-1) === null" << QVariant(true) << all << QString();
     QTest::newRow("edit through get") << "get(1).message = 'edited'" << QVariant("edited")
-                                      << QStringList{"pin 0", "edited", "pin 2"};
-    QTest::newRow("remove one") << "remove(1)" << QVariant(true) << QStringList{"pin 0", "pin 2"};
-    QTest::newRow("remove a run") << "remove(0, 2)" << QVariant(true) << QStringList{"pin 2"};
-    QTest::newRow("remove outside the rows") << "remove(3)" << QVariant(false) << all;
-    QTest::newRow("remove a run past the end") << "remove(1, 2147483647)" << QVariant(false) << all;
-    QTest::newRow("clear") << "clear(), count" << QVariant(0) << QStringList();
+                                      << QStringList{"pin 0", "edited", "pin 2"} << QString();
+    QTest::newRow("remove one") << "remove(1)" << QVariant(true) << QStringList{"pin 0", "pin 2"} << QString();
+    QTest::newRow("remove a run") << "remove(0, 2)" << QVariant(true) << QStringList{"pin 2"} << QString();
+    QTest::newRow("remove outside the rows") << "remove(3)" << QVariant(false) << all << QString("SkyglassCameraModel: remove: 1 rows from row 3 are not among the 3 rows");
+    QTest::newRow("remove a run past the end") << "remove(1, 2147483647)" << QVariant(false) << all << QString("SkyglassCameraModel: remove: 2147483647 rows from row 1 are not among the 3 rows");
+    QTest::newRow("clear") << "clear(), count" << QVariant(0) << QStringList() << QString();
     QTest::newRow("insert") << "insert(1, { message: 'new' }), count" << QVariant(4)
-                            << QStringList{"pin 0", "new", "pin 1", "pin 2"};
+                            << QStringList{"pin 0", "new", "pin 1", "pin 2"} << QString();
     QTest::newRow("insert at the end") << "insert(3, { message: 'new' }), count" << QVariant(4)
-                                       << QStringList{"pin 0", "pin 1", "pin 2", "new"};
-    QTest::newRow("insert outside the rows") << "insert(4, { message: 'new' }), count" << QVariant(3) << all;
+                                       << QStringList{"pin 0", "pin 1", "pin 2", "new"} << QString();
+    QTest::newRow("insert outside the rows") << "insert(4, { message: 'new' }), count" << QVariant(3) << all << QString("SkyglassCameraModel: insert: row 4 is not within 0 to 3");
     QTest::newRow("set") << "set(1, { message: 'edited', latitude: 5 }), get(1).latitude" << QVariant(5)
-                         << QStringList{"pin 0", "edited", "pin 2"};
+                         << QStringList{"pin 0", "edited", "pin 2"} << QString();
     QTest::newRow("set keeps what it does not name") << "set(1, { latitude: 5 }), get(1).message"
-                                                     << QVariant("pin 1") << all;
+                                                     << QVariant("pin 1") << all << QString();
     QTest::newRow("set at count appends") << "set(3, { message: 'new' }), count" << QVariant(4)
-                                          << QStringList{"pin 0", "pin 1", "pin 2", "new"};
-    QTest::newRow("set outside the rows") << "set(4, { message: 'new' }), count" << QVariant(3) << all;
+                                          << QStringList{"pin 0", "pin 1", "pin 2", "new"} << QString();
+    QTest::newRow("set outside the rows") << "set(4, { message: 'new' }), count" << QVariant(3) << all << QString("SkyglassCameraModel: set: no pin in row 4 of the 3 rows");
     QTest::newRow("setProperty") << "setProperty(2, 'message', 'edited'), get(2).message" << QVariant("edited")
-                                 << QStringList{"pin 0", "pin 1", "edited"};
+                                 << QStringList{"pin 0", "pin 1", "edited"} << QString();
     QTest::newRow("setProperty of a number") << "setProperty(2, 'longitude', 7.5), get(2).longitude"
-                                             << QVariant(7.5) << all;
-    QTest::newRow("setProperty of no role") << "setProperty(2, 'colour', 'red'), count" << QVariant(3) << all;
-    QTest::newRow("move") << "move(0, 2, 1), count" << QVariant(3) << QStringList{"pin 1", "pin 2", "pin 0"};
-    QTest::newRow("move two") << "move(1, 0, 2), count" << QVariant(3) << QStringList{"pin 1", "pin 2", "pin 0"};
+                                             << QVariant(7.5) << all << QString();
+    QTest::newRow("setProperty of no role") << "setProperty(2, 'colour', 'red'), count" << QVariant(3) << all << QString();
+    QTest::newRow("setProperty outside the rows") << "setProperty(-1, 'message', 'edited'), count" << QVariant(3)
+                                                  << all << QString("SkyglassCameraModel: setProperty: no pin in row -1 of the 3 rows");
+    QTest::newRow("move outside the rows") << "move(2, 0, 2), count" << QVariant(3) << all
+                                           << QString("SkyglassCameraModel: move: 2 rows from row 2 to row 0 are not among the 3 rows");
+    QTest::newRow("move") << "move(0, 2, 1), count" << QVariant(3) << QStringList{"pin 1", "pin 2", "pin 0"} << QString();
+    QTest::newRow("move two") << "move(1, 0, 2), count" << QVariant(3) << QStringList{"pin 1", "pin 2", "pin 0"} << QString();
 }
 
 void TestSkyglassCameraModel::qmlMethods()
@@ -602,8 +675,11 @@ void TestSkyglassCameraModel::qmlMethods()
     QFETCH(QString, script);
     QFETCH(QVariant, result);
     QFETCH(QStringList, left);
+    QFETCH(QString, warning);
 
     fill(3);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
     QSignalSpy counted(model.get(), &SkyglassCameraModel::countChanged);
     QQmlEngine engine;
     QCOMPARE(evaluate(&engine, script), result);

@@ -26,6 +26,10 @@ SkyglassTestCase {
         }
     }
 
+    // Either size set on the default font, as README's example does: no warning.
+    SkyglassCamera { id: pixelSized; labelFont.pixelSize: 14 }
+    SkyglassCamera { id: pointSized; labelFont.pointSize: 8 }
+
     QtObject {
         id: bound
         property font labelFont: camera.labelFont
@@ -82,5 +86,12 @@ SkyglassTestCase {
         compare(bound.labelFont.pixelSize, 40)
         // Two lines of 40 pixels need a box higher than 50, from 75 down.
         tryVerify(function() { return camera.pinAt(300, 140) !== null }, 10000)
+    }
+
+    function test_eitherSizeOfTheDefaultFont() {
+        compare(pixelSized.labelFont.family, "Arial")
+        compare(pixelSized.labelFont.pixelSize, 14)
+        compare(pointSized.labelFont.family, "Arial")
+        compare(pointSized.labelFont.pointSize, 8)
     }
 }

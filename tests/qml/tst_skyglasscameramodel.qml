@@ -72,7 +72,9 @@ SkyglassTestCase {
         verify(model.remove(1))
         list.forceLayout()
         compare(rows(), ["Tower|48.5|red", "Arch|1|"])
+        expectWarning("SkyglassCameraModel: remove: 1 rows from row 2 are not among the 2 rows")
         verify(!model.remove(2))
+        expectWarning("SkyglassCameraModel: remove: 3 rows from row 0 are not among the 2 rows")
         verify(!model.remove(0, 3))
         compare(list.count, 2)
     }

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void tilts();
     void followsTheSimulatedDevice();
     void deletingTheFilterDeletesItsSensor();
+    void pitchAndRollOfAGravity_data();
+    void pitchAndRollOfAGravity();
     void pitchAndRollOfTheHand_data();
     void pitchAndRollOfTheHand();
     void rollOnScreen_data();
@@ -97,6 +99,43 @@ void TestAccelerometerInfo::deletingTheFilterDeletesItsSensor()
 }
 
 QTEST_MAIN(TestAccelerometerInfo)
+void TestAccelerometerInfo::pitchAndRollOfAGravity_data()
+{
+    QTest::addColumn<QVector3D>("gravity"); // m/s^2, Qt's device axes
+    QTest::addColumn<qreal>("pitch");
+    QTest::addColumn<qreal>("roll");
+
+    // sin and cos of 30 and 45 degrees, times 9.81.
+    const float half = 4.905f;
+    const float halfRoot3 = 8.49571f;
+    const float halfRoot2 = 6.93672f;
+    QTest::newRow("upright") << QVector3D(0, 9.81f, 0) << 0.0 << 0.0;
+    QTest::newRow("flat, screen up: looks at the ground") << QVector3D(0, 0, 9.81f) << -90.0 << 0.0;
+    QTest::newRow("flat, screen down: looks at the sky") << QVector3D(0, 0, -9.81f) << 90.0 << 0.0;
+    QTest::newRow("leaning back by 45") << QVector3D(0, halfRoot2, halfRoot2) << -45.0 << 0.0;
+    QTest::newRow("leaning forward by 30") << QVector3D(0, halfRoot3, -half) << 30.0 << 0.0;
+    QTest::newRow("landscape, turned clockwise") << QVector3D(-9.81f, 0, 0) << 0.0 << 90.0;
+    QTest::newRow("landscape, turned anticlockwise") << QVector3D(9.81f, 0, 0) << 0.0 << -90.0;
+    QTest::newRow("turned clockwise by 30") << QVector3D(-half, halfRoot3, 0) << 0.0 << 30.0;
+    QTest::newRow("upside down") << QVector3D(0, -9.81f, 0) << 0.0 << 180.0;
+    // The gravity in the screen's plane is 9.81 cos 30 = 8.4957, turned by 45.
+    QTest::newRow("looking up by 30, turned anticlockwise by 45")
+        << QVector3D(6.00735f, 6.00735f, -half) << 30.0 << -45.0;
+    QTest::newRow("a reading of any length") << QVector3D(0, 0.5f, -0.5f) << 45.0 << 0.0;
+}
+
+// The formulas against gravity vectors worked out by hand.
+void TestAccelerometerInfo::pitchAndRollOfAGravity()
+{
+    QFETCH(QVector3D, gravity);
+    QFETCH(qreal, pitch);
+    QFETCH(qreal, roll);
+    QVERIFY2(qAbs(AccelerometerInfo::pitchOf(gravity) - pitch) < 1e-3,
+             qPrintable(QString::number(AccelerometerInfo::pitchOf(gravity))));
+    QVERIFY2(qAbs(std::remainder(AccelerometerInfo::rollOf(gravity) - roll, 360.0)) < 1e-3,
+             qPrintable(QString::number(AccelerometerInfo::rollOf(gravity))));
+}
+
 void TestAccelerometerInfo::pitchAndRollOfTheHand_data()
 {
     QTest::addColumn<qreal>("pitch");

@@ -20,6 +20,13 @@ private Q_SLOTS:
     void fieldOfView_data();
     void fieldOfView();
     void heading();
+    void pitch_data();
+    void pitch();
+    void roll_data();
+    void roll();
+    void headingNoise_data();
+    void headingNoise();
+    void seedRepeatsTheNoise();
 };
 
 void tst_SimulatedBounds::sweep_data()
@@ -114,6 +121,95 @@ void tst_SimulatedBounds::heading()
     QVERIFY(!device->setHeading(qQNaN()));
     QVERIFY(!device->setHeading(-qInf()));
     QCOMPARE(device->heading(), 10.0);
+}
+
+void tst_SimulatedBounds::pitch_data()
+{
+    QTest::addColumn<qreal>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("level") << 0.0 << true;
+    QTest::newRow("just below straight up") << std::nextafter(SimulatedDevice::SteepestPitch, 0.0) << true;
+    QTest::newRow("just above straight down") << -std::nextafter(SimulatedDevice::SteepestPitch, 0.0) << true;
+    QTest::newRow("straight up is not reached") << SimulatedDevice::SteepestPitch << false;
+    QTest::newRow("straight down is not reached") << -SimulatedDevice::SteepestPitch << false;
+    QTest::newRow("not a number") << qQNaN() << false;
+    QTest::newRow("infinite") << qInf() << false;
+}
+
+void tst_SimulatedBounds::pitch()
+{
+    QFETCH(qreal, value);
+    QFETCH(bool, taken);
+    SimulatedDevice *device = SimulatedDevice::instance();
+    QVERIFY(device->setPitch(20));
+    QCOMPARE(device->setPitch(value), taken);
+    // Single precision gravity.
+    QVERIFY2(qAbs(device->pitch() - (taken ? value : 20.0)) < 1e-3, qPrintable(QString::number(device->pitch())));
+}
+
+void tst_SimulatedBounds::roll_data()
+{
+    QTest::addColumn<qreal>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("level") << 0.0 << true;
+    QTest::newRow("upside down, clockwise") << SimulatedDevice::LargestRoll << true;
+    QTest::newRow("upside down, anticlockwise") << -SimulatedDevice::LargestRoll << true;
+    QTest::newRow("past upside down") << SimulatedDevice::LargestRoll + 1 << false;
+    QTest::newRow("not a number") << qQNaN() << false;
+    QTest::newRow("infinite") << -qInf() << false;
+}
+
+void tst_SimulatedBounds::roll()
+{
+    QFETCH(qreal, value);
+    QFETCH(bool, taken);
+    SimulatedDevice *device = SimulatedDevice::instance();
+    QVERIFY(device->setRoll(20));
+    QCOMPARE(device->setRoll(value), taken);
+    const qreal expected = taken ? value : 20.0;
+    QVERIFY2(qAbs(std::remainder(device->roll() - expected, 360.0)) < 1e-3, qPrintable(QString::number(device->roll())));
+}
+
+void tst_SimulatedBounds::headingNoise_data()
+{
+    QTest::addColumn<qreal>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("none") << 0.0 << true;
+    QTest::newRow("largest") << SimulatedDevice::LargestHeadingNoise << true;
+    QTest::newRow("too large") << SimulatedDevice::LargestHeadingNoise + 1 << false;
+    QTest::newRow("negative") << -1.0 << false;
+    QTest::newRow("not a number") << qQNaN() << false;
+    QTest::newRow("infinite") << qInf() << false;
+}
+
+void tst_SimulatedBounds::headingNoise()
+{
+    QFETCH(qreal, value);
+    QFETCH(bool, taken);
+    SimulatedDevice *device = SimulatedDevice::instance();
+    QVERIFY(device->setHeadingNoise(5));
+    QCOMPARE(device->setHeadingNoise(value), taken);
+    QCOMPARE(device->headingNoise(), taken ? value : 5.0);
+}
+
+void tst_SimulatedBounds::seedRepeatsTheNoise()
+{
+    SimulatedDevice *device = SimulatedDevice::instance();
+    QVERIFY(device->setHeading(100));
+    QVERIFY(device->setHeadingNoise(10));
+    const auto draws = [device](quint32 seed) {
+        device->setSeed(seed);
+        QList<qreal> headings;
+        for (int i = 0; i < 5; ++i)
+            headings << device->noisyHeading();
+        return headings;
+    };
+    const QList<qreal> first = draws(7);
+    QCOMPARE(draws(7), first);
+    QVERIFY(draws(8) != first);
+    // Noise of 10 degrees about the heading, not a heading of its own.
+    for (qreal heading : first)
+        QVERIFY2(qAbs(std::remainder(heading - 100, 360.0)) < 60, qPrintable(QString::number(heading)));
 }
 
 QTEST_MAIN(tst_SimulatedBounds)
