@@ -25,6 +25,9 @@ constexpr int StackedRowSpacing = 52;
 
 PinLayout::PinLayout(const View &view)
     : view(view)
+    , focal(view.picture.width() / 2 / std::tan(qDegreesToRadians(view.fieldOfView / 2)))
+    , leftEdge(int(std::ceil(view.picture.left())))
+    , rightEdge(int(std::floor(view.picture.right())))
 {
 }
 
@@ -102,12 +105,12 @@ QRect PinLayout::boxAt(const Sighting &pin, const QPoint &centre) const
 
 int PinLayout::pictureLeft() const
 {
-    return int(std::ceil(view.picture.left()));
+    return leftEdge;
 }
 
 int PinLayout::pictureRight() const
 {
-    return int(std::floor(view.picture.right()));
+    return rightEdge;
 }
 
 QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings) const
@@ -138,6 +141,9 @@ PinLayout::Stacking::Stacking(const PinLayout &layout)
 {
     const qreal room = layout.view.item.height() - qRound(layout.view.top) - BoxBelowRowLine - FirstRowLine;
     rows = qMax(int(std::floor(room / StackedRowSpacing)) + 1, 0);
+    // Rarely more than a few per row.
+    taken.reserve(4 * rows);
+    placed.reserve(4 * rows);
 }
 
 int PinLayout::Stacking::column(const Sighting &pin) const
@@ -159,19 +165,19 @@ int PinLayout::Stacking::rowShift(float elevation) const
     return qRound(layout.down(seen));
 }
 
-bool PinLayout::Stacking::couldLand(const Sighting &pin) const
+bool PinLayout::Stacking::couldLand(const Sighting &pin)
 {
     Sighting smallest = pin;
     smallest.box = SmallestBox;
     const QRect first = firstBox(smallest, column(pin));
-    for (int row = 0; row < rows; ++row) {
-        const QRect box = first.translated(0, StackedRowSpacing * row);
-        if (box.top() >= reach.bottom())
-            return false;
-        if (isFree(box))
-            return true;
-    }
-    return false;
+    return !covers(blockedRows(first.top()).everyRow, first.left());
+}
+
+bool PinLayout::Stacking::covers(const Lefts &blocked, int left)
+{
+    const auto after = std::upper_bound(blocked.cbegin(), blocked.cend(), left,
+                                        [](int x, const QPair<int, int> &range) { return x < range.first; });
+    return after != blocked.cbegin() && std::prev(after)->second >= left;
 }
 
 void PinLayout::Stacking::add(const Sighting &pin)
@@ -187,15 +193,25 @@ void PinLayout::Stacking::add(const Sighting &pin)
         // One above the item still takes its place, so that the pins after
         // it stand where they would if it were seen.
         taken.append(box);
+        for (auto known = blockedFrom.begin(); known != blockedFrom.end(); ++known) {
+            for (int row = 0; row < rows; ++row)
+                block(&known->rows[row], known.key() + StackedRowSpacing * row, box);
+            joinRows(known.key(), &*known);
+        }
         if (reaches(box))
             placed.append({pin, QPoint(x, box.top() + BoxAboveRowLine), box});
         break;
     }
 }
 
+// QRect::intersects() for boxes, which are never empty, inline: a pass over
+// many pins asks this for every row of every pin in view.
 bool PinLayout::Stacking::isFree(const QRect &box) const
 {
-    return std::none_of(taken.cbegin(), taken.cend(), [&box](const QRect &other) { return other.intersects(box); });
+    return std::none_of(taken.cbegin(), taken.cend(), [&box](const QRect &other) {
+        return other.left() <= box.right() && box.left() <= other.right() && other.top() <= box.bottom()
+            && box.top() <= other.bottom();
+    });
 }
 
 bool PinLayout::Stacking::reaches(const QRect &box) const
@@ -217,7 +233,7 @@ bool PinLayout::Stacking::isFull(float lowest, float highest)
 // A farther pin's box of the smallest size stands first where the rows start,
 // moved by its elevation, then as many rows lower as it takes: where it can
 // reach the item, one free place is enough for it to be seen.
-bool PinLayout::Stacking::isFullNow(float lowest, float highest) const
+bool PinLayout::Stacking::isFullNow(float lowest, float highest)
 {
     if (!(lowest <= highest))
         return true;
@@ -225,18 +241,20 @@ bool PinLayout::Stacking::isFullNow(float lowest, float highest) const
     const int lowestTop = firstRowLine - BoxAboveRowLine + rowShift(layout.isTilted() ? lowest : 0);
     const int reachTop = int(std::floor(reach.top())) - SmallestBox.height() + 1;
     const int reachBottom = int(std::ceil(reach.bottom())) - 1;
+    const Blocked &fromHighest = blockedRows(highestTop);
     for (int row = 0; row < rows; ++row) {
-        const int from = qMax(highestTop + StackedRowSpacing * row, reachTop);
+        const int highestInRow = highestTop + StackedRowSpacing * row;
+        const int from = qMax(highestInRow, reachTop);
         const int to = qMin(lowestTop + StackedRowSpacing * row, reachBottom);
         if (from > to)
             continue;
         // A free place, if any, can be moved up until it meets the range's
         // top or the bottom of a box.
-        if (hasRoomAt(from))
+        if (hasRoom(from == highestInRow ? fromHighest.rows.at(row) : blockedAt(from)))
             return false;
-        for (const QRect &box : taken) {
+        for (const QRect &box : qAsConst(taken)) {
             const int top = box.top() + box.height();
-            if (top > from && top <= to && hasRoomAt(top))
+            if (top > from && top <= to && hasRoom(blockedAt(top)))
                 return false;
         }
     }
@@ -244,33 +262,103 @@ bool PinLayout::Stacking::isFullNow(float lowest, float highest) const
 }
 
 // Whether a box of the smallest size, shifted inside the picture, has a free
-// place with its top there, reaching the item.
-bool PinLayout::Stacking::hasRoomAt(int top) const
+// place where those lefts are blocked, reaching the item.
+bool PinLayout::Stacking::hasRoom(const Lefts &blocked) const
 {
     const int width = SmallestBox.width();
     const int pictureLeft = layout.pictureLeft();
     const int pictureRight = qMax(layout.pictureRight() - width, pictureLeft);
     const int from = qMax(pictureLeft, int(std::floor(reach.left())) - width + 1);
     const int to = qMin(pictureRight, int(std::ceil(reach.right())) - 1);
-    // The lefts at which a box would cover one taken already.
-    QVector<QPair<int, int>> covered;
-    for (const QRect &box : taken) {
-        if (box.top() < top + SmallestBox.height() && top < box.top() + box.height())
-            covered.append({box.left() - width + 1, box.left() + box.width() - 1});
+    const auto covering = std::find_if(blocked.cbegin(), blocked.cend(),
+                                       [from](const QPair<int, int> &range) { return range.second >= from; });
+    if (covering == blocked.cend() || covering->first > from)
+        return from <= to;
+    return covering->second + 1 <= to;
+}
+
+// The lefts at which a box of the smallest size with its top there would
+// cover a box taken already: joined ranges, in order.
+PinLayout::Stacking::Lefts PinLayout::Stacking::blockedAt(int top) const
+{
+    Lefts blocked;
+    for (const QRect &box : qAsConst(taken))
+        block(&blocked, top, box);
+    return blocked;
+}
+
+void PinLayout::Stacking::block(Lefts *blocked, int top, const QRect &box)
+{
+    if (!(box.top() < top + SmallestBox.height() && top < box.top() + box.height()))
+        return;
+    QPair<int, int> range(box.left() - SmallestBox.width() + 1, box.left() + box.width() - 1);
+    auto at = std::lower_bound(blocked->begin(), blocked->end(), range);
+    // Joined with the ranges it meets on either side.
+    while (at != blocked->begin() && std::prev(at)->second + 1 >= range.first) {
+        --at;
+        range = {at->first, qMax(at->second, range.second)};
+        at = blocked->erase(at);
     }
-    std::sort(covered.begin(), covered.end());
-    int left = from;
-    for (const QPair<int, int> &range : qAsConst(covered)) {
-        if (range.first > left)
-            break;
-        left = qMax(left, range.second + 1);
+    while (at != blocked->end() && at->first <= range.second + 1) {
+        range.second = qMax(range.second, at->second);
+        at = blocked->erase(at);
     }
-    return left <= to;
+    blocked->insert(at, range);
+}
+
+// Of each row, from the first box's top down, and where every row above the
+// item's bottom is blocked; kept and brought up to date as boxes are taken,
+// since the pins after them ask for the same few tops.
+const PinLayout::Stacking::Blocked &PinLayout::Stacking::blockedRows(int firstTop)
+{
+    // Level, or without altitudes, every pin asks for the same top.
+    if (lastBlocked && lastTop == firstTop)
+        return *lastBlocked;
+    auto known = blockedFrom.find(firstTop);
+    if (known == blockedFrom.end()) {
+        Blocked blocked;
+        blocked.rows.resize(rows);
+        for (int row = 0; row < rows; ++row)
+            blocked.rows[row] = blockedAt(firstTop + StackedRowSpacing * row);
+        // Which may move the others.
+        known = blockedFrom.insert(firstTop, blocked);
+        joinRows(firstTop, &*known);
+    }
+    lastTop = firstTop;
+    lastBlocked = &*known;
+    return *known;
+}
+
+void PinLayout::Stacking::joinRows(int firstTop, Blocked *blocked)
+{
+    Lefts &every = blocked->everyRow;
+    every.clear();
+    every.append({std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+    for (int row = 0; row < rows && firstTop + StackedRowSpacing * row < reach.bottom(); ++row) {
+        common(every, blocked->rows.at(row), &scratch);
+        every.swap(scratch);
+    }
+}
+
+// The lefts in both, into `both`, whose memory is used again.
+void PinLayout::Stacking::common(const Lefts &a, const Lefts &b, Lefts *both)
+{
+    both->clear();
+    for (int i = 0, j = 0; i < a.size() && j < b.size();) {
+        const int first = qMax(a.at(i).first, b.at(j).first);
+        const int last = qMin(a.at(i).second, b.at(j).second);
+        if (first <= last)
+            both->append({first, last});
+        if (a.at(i).second < b.at(j).second)
+            ++i;
+        else
+            ++j;
+    }
 }
 
 qreal PinLayout::focalLength() const
 {
-    return view.picture.width() / 2 / std::tan(qDegreesToRadians(view.fieldOfView / 2));
+    return focal;
 }
 
 qreal PinLayout::across(const Sighting &pin) const

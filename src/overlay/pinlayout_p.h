@@ -3,6 +3,7 @@
 
 #include "skyglass_export.h"
 
+#include <QHash>
 #include <QPair>
 #include <QPoint>
 #include <QRect>
@@ -98,7 +99,7 @@ public:
         // Whether a box of the smallest size would find a free place that is
         // not below the item: else no box of that pin can be seen, and it need
         // not be measured.
-        bool couldLand(const Sighting &pin) const;
+        bool couldLand(const Sighting &pin);
         void add(const Sighting &pin);
         // Whether no farther pin, seen between those elevations, would find a
         // place for a box inside the item any more, so that a long list of
@@ -113,8 +114,19 @@ public:
         int rowShift(float elevation) const;
         bool isFree(const QRect &box) const;
         bool reaches(const QRect &box) const;
-        bool hasRoomAt(int top) const;
-        bool isFullNow(float lowest, float highest) const;
+        using Lefts = QVector<QPair<int, int>>; // first and last, inclusive
+        static bool covers(const Lefts &blocked, int left);
+        static void block(Lefts *blocked, int top, const QRect &box);
+        bool hasRoom(const Lefts &blocked) const;
+        Lefts blockedAt(int top) const;
+        struct Blocked {
+            QVector<Lefts> rows;
+            Lefts everyRow;
+        };
+        const Blocked &blockedRows(int firstTop);
+        void joinRows(int firstTop, Blocked *blocked);
+        static void common(const Lefts &a, const Lefts &b, Lefts *both);
+        bool isFullNow(float lowest, float highest);
 
         const PinLayout &layout;
         int rows;
@@ -122,6 +134,10 @@ public:
         QRectF reach;          // the item in the pin layer
         QVector<QRect> taken;  // every box placed, where it is drawn
         QVector<Place> placed; // those of them that reach the item
+        QHash<int, Blocked> blockedFrom; // by the first row's top
+        int lastTop = 0;
+        const Blocked *lastBlocked = nullptr; // in blockedFrom, at lastTop
+        Lefts scratch;
         bool full = false;
         int fullFor = -1;      // how many boxes were taken when `full` was found
         float fullLowest = 0;
@@ -148,6 +164,9 @@ private:
     qreal down(const Sighting &pin) const;
 
     View view;
+    qreal focal; // pixels
+    int leftEdge;
+    int rightEdge;
 };
 
 #endif

@@ -33,16 +33,24 @@ const QColor BoxColour(70, 70, 70);
 const QColor DefaultSquareColour(30, 170, 30);
 
 // (-180, 180], so that a pin just across north from the heading is seen.
+// An azimuth and a heading each within a turn are a turn apart at most,
+// where one exact step does what std::remainder() does, at a fraction of
+// its cost in a pass over every pin.
 float reduced(float offset)
 {
-    const double r = std::remainder(double(offset), 360.0);
+    double r = offset;
+    if (r > 180.0)
+        r -= 360.0;
+    else if (r < -180.0)
+        r += 360.0;
+    if (r > 180.0 || r < -180.0)
+        r = std::remainder(double(offset), 360.0);
     return float(r == -180.0 ? 180.0 : r);
 }
 
-QColor squareColour(const QString &pin, const QString &name)
+QColor squareColour(const QString &pin, const QColor &named, const QString &name)
 {
     // A name QColor cannot read gives the default square, not a black one.
-    const QColor named(name);
     if (named.isValid())
         return named;
     if (!name.isEmpty())
@@ -111,8 +119,14 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
         const SkyglassCameraItem *pin = model->at(place.pin.row);
         if (!pin)
             continue;
-        pass.boxes.append({place, pin->message(), cache->box(place.pin.row, font).label, pin->infoBox(),
-                           pin->source(), const_cast<SkyglassCameraItem *>(pin)});
+        SightingCache::Box &kept = cache->box(place.pin.row, font);
+        // Read once, not on every paint.
+        if (kept.infoBox != pin->infoBox()) {
+            kept.infoBox = pin->infoBox();
+            kept.square = QColor(kept.infoBox);
+        }
+        pass.boxes.append({place, pin->message(), kept.label, kept.infoBox, kept.square, pin->source(),
+                           const_cast<SkyglassCameraItem *>(pin)});
     }
     return pass;
 }
@@ -142,7 +156,10 @@ QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &mo
     QVector<PinLayout::Sighting> seen;
     for (const SightingCache::Pin &pin : cache->inRowOrder(model, observer)) {
         PinLayout::Sighting sighting = sightingOf(pin);
-        if (isShown(sighting) && layout.mayReach(sighting) && measure(&sighting, model))
+        // Each row stands lower than the one before it.
+        if (!layout.mayReach(sighting))
+            break;
+        if (isShown(sighting) && measure(&sighting, model))
             seen.append(sighting);
     }
     return seen;
@@ -236,7 +253,7 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
     painter->drawRect(box);
 
     painter->setOpacity(1.0);
-    painter->setBrush(squareColour(pin.message, pin.infoBox));
+    painter->setBrush(squareColour(pin.message, pin.square, pin.infoBox));
     painter->drawRect(square);
 
     if (!pin.source.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "sightingcache_p.h"
 #include "skyglasscameraitem.h"
 
+#include <QColor>
 #include <QFont>
 #include <QGeoCoordinate>
 #include <QPointer>
@@ -54,6 +55,7 @@ public:
         QString message;
         QString label; // as drawn: the message, cut to LongestMessage, and the distance
         QString infoBox;
+        QColor square; // infoBox read, invalid where it names no colour
         QString source;
         QPointer<SkyglassCameraItem> pin; // only to be looked at on the pin's thread
     };

@@ -1,6 +1,7 @@
 #ifndef SIGHTINGCACHE_P_H
 #define SIGHTINGCACHE_P_H
 
+#include <QColor>
 #include <QFont>
 #include <QGeoCoordinate>
 #include <QMutex>
@@ -21,7 +22,7 @@ class SkyglassCameraModel;
  * It also keeps the size of each pin's box (Box), which only its label, its
  * distance text, its icon and the label font change: a forget() leaves them,
  * since each box carries what it was measured for and is measured again only
- * once that differs.
+ * once that differs; and the colour its square was read as.
  *
  * Paint (on the render thread, while the GUI thread waits in the scene
  * graph's sync) and the capture and forget() (on the GUI thread) each hold
@@ -49,6 +50,8 @@ public:
         QString distanceText;
         QString label; // the text drawn
         QSize size;
+        QString infoBox; // and the colour it names
+        QColor square;
     };
 
     QMutex &lock() { return mutex; }
