@@ -21,10 +21,11 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace {
 
-constexpr int Repeats = 5;
+constexpr int Repeats = 9;
 
 QByteArray jpegOf(const QImage &picture)
 {
@@ -117,17 +118,22 @@ int CompositeBench::run()
 
     const QString baselineFile = QDir(folder).filePath("baseline.jpg");
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    // Qt 6 captures a decoded picture: the baseline only encodes it.
+    // Qt 6 captures a decoded picture: the baseline only encodes it. The
+    // capture hands each picture over and keeps no copy, so neither does the
+    // benchmark: each side is given a picture of its own, and lets it go.
     const QImage picture = capturedPicture(scene);
+    QImage handedOver;
+    const auto prepare = [&](int) { handedOver = picture.copy(); };
     const QVector<std::function<void()>> variants {
-        [&] { overlay.imageCaptured(0, picture); },
+        [&] { overlay.imageCaptured(0, std::exchange(handedOver, QImage())); },
         [&] {
-            picture.save(baselineFile, "jpeg", -1);
+            std::exchange(handedOver, QImage()).save(baselineFile, "jpeg", -1);
             saved << baselineFile;
         },
     };
 #else
     const QVideoFrame frame = jpegFrame(jpeg);
+    const auto prepare = [](int) {};
     const QVector<std::function<void()>> variants {
         [&] { overlay.imageAvailable(0, frame); },
         [&] {
@@ -144,6 +150,7 @@ int CompositeBench::run()
         for (int i = 0; i < 2; ++i) {
             const int variant = round % 2 ? 1 - i : i;
             const int expected = saved.size() + 1;
+            prepare(variant);
             const Sample sample = measure(variants.at(variant), [&] { return saved.size() == expected; });
             if (saved.size() != expected || !QFile::remove(saved.last()))
                 return 1;

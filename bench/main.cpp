@@ -9,6 +9,7 @@
 /*
  * skyglass-bench                          runs everything, prints the table and figures
  * skyglass-bench micro                    frame copy and pin pass
+ * skyglass-bench pinpass <pins> [<fov> [tilt | <in view>]]   one pin pass and its baseline
  * skyglass-bench motion                   the heading in a moving hand
  * skyglass-bench composite               composite capture and its baseline
  * skyglass-bench viewfinder <scene> <WIDTHxHEIGHT> <seconds>
@@ -27,7 +28,16 @@ int main(int argc, char *argv[])
             PinPassBench(count).run();
         for (const int count : { 1000, 10000 })
             PinPassBench(count, PinPassBench::FieldOfView).run();
-        PinPassBench(1000, PinPassBench::FieldOfView, true).run();
+        PinPassBench(10000, PinPassBench::FieldOfView, false, PinPassBench::InView).run();
+        for (const int count : { 1000, 10000 })
+            PinPassBench(count, PinPassBench::FieldOfView, true).run();
+        return 0;
+    }
+    if (mode == "pinpass" && arguments.size() >= 2) {
+        const QString last = arguments.value(3);
+        PinPassBench(arguments.at(1).toInt(), arguments.value(2).toDouble(), last == "tilt",
+                     last == "tilt" ? 0 : last.toInt())
+            .run();
         return 0;
     }
     if (mode == "motion") {
@@ -42,6 +52,7 @@ int main(int argc, char *argv[])
                                arguments.at(3).toInt())
             .run();
     }
-    qWarning("usage: skyglass-bench [micro | motion | composite | viewfinder <scene> <WxH> <seconds>]");
+    qWarning("usage: skyglass-bench [micro | pinpass <pins> [<fov> [tilt | <in view>]] | motion | composite"
+             " | viewfinder <scene> <WxH> <seconds>]");
     return 2;
 }

@@ -7,7 +7,9 @@
 
 #include <skyglasscameramodel.h>
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QPainter>
 #include <QtMath>
 
@@ -15,7 +17,23 @@
 
 namespace {
 
-void paintBare(QPainter *painter, const PinScene &scene, qreal roll)
+// What the overlay keeps between paints: each colour read, each icon at the size it is drawn.
+struct Prepared {
+    QList<QColor> colours;
+    QList<QImage> icons;
+};
+
+Prepared prepared(const PinScene &scene)
+{
+    Prepared ready;
+    for (const PinScene::Box &box : scene.boxes())
+        ready.colours << QColor(box.colour);
+    for (const QImage &icon : scene.icons())
+        ready.icons << icon.scaled(50, 50, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return ready;
+}
+
+void paintBare(QPainter *painter, const PinScene &scene, const Prepared &ready, qreal roll)
 {
     painter->fillRect(QRect(0, 0, 640, 480), Qt::black);
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -26,15 +44,16 @@ void paintBare(QPainter *painter, const PinScene &scene, qreal roll)
         painter->translate(-320, -240);
     }
     const QBrush boxBrush(QColor(70, 70, 70));
-    for (const PinScene::Box &box : scene.boxes()) {
+    for (int i = 0; i < scene.boxes().size(); ++i) {
+        const PinScene::Box &box = scene.boxes().at(i);
         painter->setPen(Qt::NoPen);
         painter->setBrush(boxBrush);
         painter->setOpacity(0.5);
         painter->drawRect(box.box);
         painter->setOpacity(1.0);
-        painter->setBrush(QColor(box.colour));
+        painter->setBrush(ready.colours.at(i));
         painter->drawRect(box.square);
-        painter->drawImage(box.square, scene.icons().at(box.icon));
+        painter->drawImage(box.square, ready.icons.at(box.icon));
         painter->setPen(Qt::white);
         painter->drawText(box.box.adjusted(60, 2, 10, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
                           box.label);
@@ -43,16 +62,17 @@ void paintBare(QPainter *painter, const PinScene &scene, qreal roll)
 
 } // namespace
 
-PinPassBench::PinPassBench(int pinCount, qreal fieldOfView, bool followTilt)
+PinPassBench::PinPassBench(int pinCount, qreal fieldOfView, bool followTilt, int inView)
     : pinCount(pinCount)
     , fieldOfView(fieldOfView)
     , followTilt(followTilt)
+    , inView(inView)
 {
 }
 
 void PinPassBench::run()
 {
-    const PinScene scene(pinCount, fieldOfView);
+    const PinScene scene(pinCount, fieldOfView, inView);
     SkyglassCameraModel model;
     scene.fill(&model);
     BenchOverlay overlay;
@@ -73,9 +93,10 @@ void PinPassBench::run()
         QPainter painter(&image);
         overlay.paint(&painter);
     };
+    const Prepared ready = prepared(scene);
     const auto paintBaseline = [&] {
         QPainter painter(&image);
-        paintBare(&painter, scene, roll);
+        paintBare(&painter, scene, ready, roll);
     };
     // paint() queues its next repaint; let those calls go outside the timing.
     const auto settle = [&overlay] { QCoreApplication::sendPostedEvents(&overlay, QEvent::MetaCall); };
@@ -85,7 +106,11 @@ void PinPassBench::run()
     const int rounds = pinCount >= 10000 ? 5 : 9;
     QVector<double> costs = Alternation::medianCosts({ [&] { paintOverlay(); }, paintBaseline }, rounds, calls);
     settle();
-    const QString suffix = (followTilt ? "_tilt_" : fieldOfView > 0 ? "_fov_" : "_") + QString::number(pinCount);
+    const QString suffix = (followTilt ? "_tilt_" : fieldOfView > 0 ? "_fov_" : "_") + QString::number(pinCount)
+        + (inView > 0 ? QString("_in_view_%1").arg(inView) : QString());
+    // Both sides draw the same boxes.
+    BenchOutput::info("pinpass_boxes" + suffix, QString("%1 drawn, %2 in the baseline")
+                                                    .arg(overlay.pinsDrawn()).arg(scene.boxes().size()));
     BenchOutput::value("pinpass_ours_us" + suffix, costs.at(0) * 1e6);
     BenchOutput::value("pinpass_bare_us" + suffix, costs.at(1) * 1e6);
 }

@@ -6,8 +6,8 @@
 /*
  * One SkyglassCamera::paint into a 640x480 image with a given number of pins
  * in the bearing window, against the same boxes, squares, icons and labels
- * drawn with bare QPainter calls from precomputed places (no model, no
- * projection, icons decoded once).
+ * drawn with bare QPainter calls from precomputed places and sizes (no model,
+ * no projection, icons decoded once), only those that reach the item.
  */
 class PinPassBench
 {
@@ -16,15 +16,18 @@ public:
     //! baseline draws only the boxes that it keeps. Following the tilt, the
     //! device is held turned by Roll degrees, and the baseline turns its
     //! painter as much.
-    explicit PinPassBench(int pinCount, qreal fieldOfView = 0, bool followTilt = false);
+    //! With `inView`, only that many of the pins lie in the bearing window.
+    explicit PinPassBench(int pinCount, qreal fieldOfView = 0, bool followTilt = false, int inView = 0);
     static constexpr qreal FieldOfView = 62;
     static constexpr qreal Roll = 10;
+    static constexpr int InView = 50;
     void run();
 
 private:
     int pinCount;
     qreal fieldOfView;
     bool followTilt;
+    int inView;
 };
 
 #endif

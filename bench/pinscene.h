@@ -18,10 +18,11 @@ class SkyglassCameraModel;
  * hexadecimal colours and a few icon files (PNG, in a folder of its own).
  *
  * boxes() is the same picture without the library: each pin's box, square,
- * icon and label where the overlay draws them in a 640 x 480 item, for
- * baselines that paint with bare QPainter calls or QML items. With a field
- * of view, the boxes the overlay keeps: projected through a pinhole lens
- * and stacked, nearer pins first, in the rows that fit.
+ * icon and label where the overlay draws them in a 640 x 480 item, as large
+ * as the label needs and shifted inside the item, for baselines that paint
+ * with bare QPainter calls or QML items; only the boxes that reach the item.
+ * With a field of view, the boxes the overlay keeps: projected through a
+ * pinhole lens and stacked, nearer pins first, in the rows that fit.
  */
 class PinScene
 {
@@ -34,7 +35,8 @@ public:
         QString label;
     };
 
-    explicit PinScene(int count, qreal fieldOfView = 0);
+    //! With `inView`, only that many of the pins lie in the bearing window, the others behind.
+    explicit PinScene(int count, qreal fieldOfView = 0, int inView = 0);
 
     static QGeoCoordinate observer();
     static constexpr qreal Heading = 0;
@@ -56,7 +58,7 @@ private:
     struct Seen {
         int pin;
         double offset; // degrees right of the heading
-        double distance;
+        float distance;
     };
 
     Box boxAt(const Seen &seen, int x, int rowLine) const;

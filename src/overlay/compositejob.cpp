@@ -51,6 +51,12 @@ QTransform itemToPicture(const QRectF &viewfinder, const QSize &picture)
     return transform;
 }
 
+// Formats the raster painter draws on in place, and a JPEG is written from.
+bool isDrawable(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
 } // namespace
 
 CompositeJob::CompositeJob(QByteArray jpeg, PinPainter::Pass pins, const QRectF &viewfinder, QString folder,
@@ -73,22 +79,25 @@ CompositeJob::CompositeJob(QImage picture, PinPainter::Pass pins, const QRectF &
         failure = QStringLiteral("Could not read the captured picture");
 }
 
-QImage CompositeJob::readPicture(QString *why) const
+// A captured picture is handed over, so that the job holds its only copy
+// and draws on it where it is, not on a detached copy of 48 MB.
+QImage CompositeJob::takePicture(QString *why)
 {
     if (!failure.isEmpty())
         return {};
     if (captured.isNull())
         return decodePicture(jpeg, why);
-    return isTooLarge(captured.size(), why) ? QImage() : captured;
+    QImage picture = std::exchange(captured, QImage());
+    return isTooLarge(picture.size(), why) ? QImage() : picture;
 }
 
-CompositeJob::Result CompositeJob::run() const
+CompositeJob::Result CompositeJob::run()
 {
     Result result{QString(), failure};
-    QImage picture = readPicture(&result.failure);
+    QImage picture = takePicture(&result.failure);
     if (!picture.isNull()) {
         // Grey JPEGs decode to a format QPainter cannot draw on.
-        if (picture.format() != QImage::Format_RGB32)
+        if (!isDrawable(picture.format()))
             picture.convertTo(QImage::Format_RGB32);
         QPainter painter(&picture);
         painter.setTransform(itemToPicture(viewfinder, picture.size()));

@@ -30,10 +30,11 @@ public:
                  QString failure = QString());
     CompositeJob(QImage picture, PinPainter::Pass pins, const QRectF &viewfinder, QString folder);
 
-    Result run() const;
+    // Once: it hands its captured picture over to the drawing.
+    Result run();
 
 private:
-    QImage readPicture(QString *why) const;
+    QImage takePicture(QString *why);
 
     QByteArray jpeg;
     QImage captured;

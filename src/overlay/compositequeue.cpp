@@ -18,7 +18,7 @@ CompositeQueue::~CompositeQueue()
 void CompositeQueue::add(CompositeJob job)
 {
     // The job is moved into the pool; the GUI thread keeps no reference to it.
-    pool.start([this, job = std::move(job)] {
+    pool.start([this, job = std::move(job)]() mutable {
         const CompositeJob::Result result = job.run();
         QMetaObject::invokeMethod(
             this, [this, result] { Q_EMIT finished(result.fileName, result.failure); }, Qt::QueuedConnection);

@@ -1,9 +1,11 @@
 #include "pinlayout_p.h"
 
+#include <QTransform>
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -23,6 +25,9 @@ constexpr int StackedRowSpacing = 52;
 
 PinLayout::PinLayout(const View &view)
     : view(view)
+    , focal(view.picture.width() / 2 / std::tan(qDegreesToRadians(view.fieldOfView / 2)))
+    , leftEdge(int(std::ceil(view.picture.left())))
+    , rightEdge(int(std::floor(view.picture.right())))
 {
 }
 
@@ -49,14 +54,42 @@ QVector<PinLayout::Place> PinLayout::place(QVector<Sighting> sightings) const
 
 QVector<PinLayout::Place> PinLayout::placeFixed(const QVector<Sighting> &sightings) const
 {
+    const QRectF item(QPointF(0, 0), view.item);
     QVector<Place> places;
     places.reserve(sightings.size());
     for (const Sighting &pin : sightings) {
-        const QPoint centre(int(pin.offset * PixelsPerDegree + AheadX),
-                            qRound(view.top) + FirstRowLine + RowSpacing * pin.row);
-        places.append({pin, centre, boxAt(pin, centre)});
+        if (!mayReach(pin))
+            continue;
+        const QPoint centre(int(pin.offset * PixelsPerDegree + AheadX), fixedRowLine(pin));
+        const QRect box = boxAt(pin, centre);
+        if (item.isEmpty() || QRectF(box).intersects(item))
+            places.append({pin, centre, box});
     }
     return places;
+}
+
+int PinLayout::fixedRowLine(const Sighting &pin) const
+{
+    return qRound(view.top) + FirstRowLine + RowSpacing * pin.row;
+}
+
+// Every box starts 2 pixels above its row line, whatever its size. An item
+// of no size, as for boxAt(), keeps nothing out.
+bool PinLayout::mayReach(const Sighting &pin) const
+{
+    return view.item.isEmpty() || fixedRowLine(pin) - BoxAboveRowLine < view.item.height();
+}
+
+QRectF PinLayout::itemInLayer() const
+{
+    const QRectF item(QPointF(0, 0), view.item);
+    if (roll() == 0)
+        return item;
+    QTransform turn;
+    turn.translate(pivot().x(), pivot().y());
+    turn.rotate(roll());
+    turn.translate(-pivot().x(), -pivot().y());
+    return turn.mapRect(item);
 }
 
 QRect PinLayout::boxAt(const Sighting &pin, const QPoint &centre) const
@@ -72,12 +105,12 @@ QRect PinLayout::boxAt(const Sighting &pin, const QPoint &centre) const
 
 int PinLayout::pictureLeft() const
 {
-    return int(std::ceil(view.picture.left()));
+    return leftEdge;
 }
 
 int PinLayout::pictureRight() const
 {
-    return int(std::floor(view.picture.right()));
+    return rightEdge;
 }
 
 QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings) const
@@ -85,73 +118,247 @@ QVector<PinLayout::Place> PinLayout::placeProjected(QVector<Sighting> sightings)
     const auto nearer = [](const Sighting &a, const Sighting &b) { return a.distance < b.distance; };
     if (!std::is_sorted(sightings.cbegin(), sightings.cend(), nearer))
         std::stable_sort(sightings.begin(), sightings.end(), nearer);
+    // The lowest and highest elevation from each pin on.
+    QVector<QPair<float, float>> farther(sightings.size() + 1,
+                                         {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()});
+    for (int i = sightings.size() - 1; i >= 0; --i) {
+        farther[i] = {qMin(farther.at(i + 1).first, sightings.at(i).elevation),
+                      qMax(farther.at(i + 1).second, sightings.at(i).elevation)};
+    }
     Stacking stacking(*this);
-    for (const Sighting &pin : qAsConst(sightings)) {
-        if (stacking.isFull())
+    for (int i = 0; i < sightings.size(); ++i) {
+        if (stacking.isFull(farther.at(i).first, farther.at(i).second))
             break;
-        stacking.add(pin);
+        stacking.add(sightings.at(i));
     }
     return stacking.places();
 }
 
 PinLayout::Stacking::Stacking(const PinLayout &layout)
     : layout(layout)
+    , firstRowLine(qRound(layout.view.top) + FirstRowLine)
+    , reach(layout.itemInLayer())
 {
     const qreal room = layout.view.item.height() - qRound(layout.view.top) - BoxBelowRowLine - FirstRowLine;
-    rows.resize(qMax(int(std::floor(room / StackedRowSpacing)) + 1, 0));
-    full = rows.isEmpty();
+    rows = qMax(int(std::floor(room / StackedRowSpacing)) + 1, 0);
+    // Rarely more than a few per row.
+    taken.reserve(4 * rows);
+    placed.reserve(4 * rows);
+}
+
+int PinLayout::Stacking::column(const Sighting &pin) const
+{
+    return qRound(layout.view.picture.center().x() + layout.across(pin));
+}
+
+QRect PinLayout::Stacking::firstBox(const Sighting &pin, int column) const
+{
+    return layout.boxAt(pin, QPoint(column, firstRowLine)).translated(0, rowShift(pin.elevation));
+}
+
+// Pitched, and seen above or below the horizon, a box stands lower or higher.
+int PinLayout::Stacking::rowShift(float elevation) const
+{
+    if (!layout.isTilted())
+        return 0;
+    Sighting seen{0, 0, 0, elevation};
+    return qRound(layout.down(seen));
+}
+
+bool PinLayout::Stacking::couldLand(const Sighting &pin)
+{
+    Sighting smallest = pin;
+    smallest.box = SmallestBox;
+    const QRect first = firstBox(smallest, column(pin));
+    return !covers(blockedRows(first.top()).everyRow, first.left());
+}
+
+bool PinLayout::Stacking::covers(const Lefts &blocked, int left)
+{
+    const auto after = std::upper_bound(blocked.cbegin(), blocked.cend(), left,
+                                        [](int x, const QPair<int, int> &range) { return x < range.first; });
+    return after != blocked.cbegin() && std::prev(after)->second >= left;
 }
 
 void PinLayout::Stacking::add(const Sighting &pin)
 {
-    const int x = qRound(layout.view.picture.center().x() + layout.across(pin));
-    const int firstRowLine = qRound(layout.view.top) + FirstRowLine;
-    const QRect level = layout.boxAt(pin, QPoint(x, firstRowLine));
+    const int x = column(pin);
+    const QRect first = firstBox(pin, x);
     // A box higher than a row covers the rows below it as well.
-    const int covered = qMax(1, int(std::ceil(qreal(level.height()) / StackedRowSpacing)));
-    for (int first = 0; first + covered <= rows.size(); ++first) {
-        const auto begin = rows.begin() + first;
-        if (!std::all_of(begin, begin + covered, [&level](const Row &row) { return isFree(row, level); }))
+    const int covered = qMax(1, int(std::ceil(qreal(first.height()) / StackedRowSpacing)));
+    for (int row = 0; row + covered <= rows; ++row) {
+        const QRect box = first.translated(0, StackedRowSpacing * row);
+        if (!isFree(box))
             continue;
-        for (auto row = begin; row != begin + covered; ++row)
-            row->append({level.left(), level.left() + level.width()});
-        const int rowLine = firstRowLine + StackedRowSpacing * first;
-        const QPoint centre(x, rowLine + (layout.isTilted() ? qRound(layout.down(pin)) : 0));
-        placed.append({pin, centre, level.translated(0, centre.y() - firstRowLine)});
+        // One above the item still takes its place, so that the pins after
+        // it stand where they would if it were seen.
+        taken.append(box);
+        for (auto known = blockedFrom.begin(); known != blockedFrom.end(); ++known) {
+            for (int row = 0; row < rows; ++row)
+                block(&known->rows[row], known.key() + StackedRowSpacing * row, box);
+            joinRows(known.key(), &*known);
+        }
+        if (reaches(box))
+            placed.append({pin, QPoint(x, box.top() + BoxAboveRowLine), box});
         break;
     }
-    // Level, a pin in view stands between the picture's edges; tilted, it may stand past them.
-    full = !layout.isTilted() && std::all_of(rows.cbegin(), rows.cend(), [this](const Row &r) { return rowIsFull(r); });
 }
 
-bool PinLayout::Stacking::isFree(const Row &row, const QRect &box)
+// QRect::intersects() for boxes, which are never empty, inline: a pass over
+// many pins asks this for every row of every pin in view.
+bool PinLayout::Stacking::isFree(const QRect &box) const
 {
-    const int right = box.left() + box.width();
-    return std::none_of(row.cbegin(), row.cend(), [&](const QPair<int, int> &other) {
-        return box.left() < other.second && other.first < right;
+    return std::none_of(taken.cbegin(), taken.cend(), [&box](const QRect &other) {
+        return other.left() <= box.right() && box.left() <= other.right() && other.top() <= box.bottom()
+            && box.top() <= other.bottom();
     });
 }
 
-// Whether no box of the smallest size finds room any more: every box is
-// shifted inside the picture, so it needs a gap that wide between its edges.
-bool PinLayout::Stacking::rowIsFull(const Row &row) const
+bool PinLayout::Stacking::reaches(const QRect &box) const
 {
-    if (row.isEmpty())
-        return false;
-    Row boxes = row;
-    std::sort(boxes.begin(), boxes.end());
-    int freeFrom = layout.pictureLeft();
-    for (const QPair<int, int> &box : qAsConst(boxes)) {
-        if (box.first - freeFrom >= SmallestBox.width())
-            return false;
-        freeFrom = qMax(freeFrom, box.second);
+    return QRectF(box).intersects(reach);
+}
+
+bool PinLayout::Stacking::isFull(float lowest, float highest)
+{
+    if (fullFor != taken.size() || fullLowest != lowest || fullHighest != highest) {
+        full = isFullNow(lowest, highest);
+        fullFor = taken.size();
+        fullLowest = lowest;
+        fullHighest = highest;
     }
-    return layout.pictureRight() - freeFrom < SmallestBox.width();
+    return full;
+}
+
+// A farther pin's box of the smallest size stands first where the rows start,
+// moved by its elevation, then as many rows lower as it takes: where it can
+// reach the item, one free place is enough for it to be seen.
+bool PinLayout::Stacking::isFullNow(float lowest, float highest)
+{
+    if (!(lowest <= highest))
+        return true;
+    const int highestTop = firstRowLine - BoxAboveRowLine + rowShift(layout.isTilted() ? highest : 0);
+    const int lowestTop = firstRowLine - BoxAboveRowLine + rowShift(layout.isTilted() ? lowest : 0);
+    const int reachTop = int(std::floor(reach.top())) - SmallestBox.height() + 1;
+    const int reachBottom = int(std::ceil(reach.bottom())) - 1;
+    const Blocked &fromHighest = blockedRows(highestTop);
+    for (int row = 0; row < rows; ++row) {
+        const int highestInRow = highestTop + StackedRowSpacing * row;
+        const int from = qMax(highestInRow, reachTop);
+        const int to = qMin(lowestTop + StackedRowSpacing * row, reachBottom);
+        if (from > to)
+            continue;
+        // A free place, if any, can be moved up until it meets the range's
+        // top or the bottom of a box.
+        if (hasRoom(from == highestInRow ? fromHighest.rows.at(row) : blockedAt(from)))
+            return false;
+        for (const QRect &box : qAsConst(taken)) {
+            const int top = box.top() + box.height();
+            if (top > from && top <= to && hasRoom(blockedAt(top)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether a box of the smallest size, shifted inside the picture, has a free
+// place where those lefts are blocked, reaching the item.
+bool PinLayout::Stacking::hasRoom(const Lefts &blocked) const
+{
+    const int width = SmallestBox.width();
+    const int pictureLeft = layout.pictureLeft();
+    const int pictureRight = qMax(layout.pictureRight() - width, pictureLeft);
+    const int from = qMax(pictureLeft, int(std::floor(reach.left())) - width + 1);
+    const int to = qMin(pictureRight, int(std::ceil(reach.right())) - 1);
+    const auto covering = std::find_if(blocked.cbegin(), blocked.cend(),
+                                       [from](const QPair<int, int> &range) { return range.second >= from; });
+    if (covering == blocked.cend() || covering->first > from)
+        return from <= to;
+    return covering->second + 1 <= to;
+}
+
+// The lefts at which a box of the smallest size with its top there would
+// cover a box taken already: joined ranges, in order.
+PinLayout::Stacking::Lefts PinLayout::Stacking::blockedAt(int top) const
+{
+    Lefts blocked;
+    for (const QRect &box : qAsConst(taken))
+        block(&blocked, top, box);
+    return blocked;
+}
+
+void PinLayout::Stacking::block(Lefts *blocked, int top, const QRect &box)
+{
+    if (!(box.top() < top + SmallestBox.height() && top < box.top() + box.height()))
+        return;
+    QPair<int, int> range(box.left() - SmallestBox.width() + 1, box.left() + box.width() - 1);
+    auto at = std::lower_bound(blocked->begin(), blocked->end(), range);
+    // Joined with the ranges it meets on either side.
+    while (at != blocked->begin() && std::prev(at)->second + 1 >= range.first) {
+        --at;
+        range = {at->first, qMax(at->second, range.second)};
+        at = blocked->erase(at);
+    }
+    while (at != blocked->end() && at->first <= range.second + 1) {
+        range.second = qMax(range.second, at->second);
+        at = blocked->erase(at);
+    }
+    blocked->insert(at, range);
+}
+
+// Of each row, from the first box's top down, and where every row above the
+// item's bottom is blocked; kept and brought up to date as boxes are taken,
+// since the pins after them ask for the same few tops.
+const PinLayout::Stacking::Blocked &PinLayout::Stacking::blockedRows(int firstTop)
+{
+    // Level, or without altitudes, every pin asks for the same top.
+    if (lastBlocked && lastTop == firstTop)
+        return *lastBlocked;
+    auto known = blockedFrom.find(firstTop);
+    if (known == blockedFrom.end()) {
+        Blocked blocked;
+        blocked.rows.resize(rows);
+        for (int row = 0; row < rows; ++row)
+            blocked.rows[row] = blockedAt(firstTop + StackedRowSpacing * row);
+        // Which may move the others.
+        known = blockedFrom.insert(firstTop, blocked);
+        joinRows(firstTop, &*known);
+    }
+    lastTop = firstTop;
+    lastBlocked = &*known;
+    return *known;
+}
+
+void PinLayout::Stacking::joinRows(int firstTop, Blocked *blocked)
+{
+    Lefts &every = blocked->everyRow;
+    every.clear();
+    every.append({std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+    for (int row = 0; row < rows && firstTop + StackedRowSpacing * row < reach.bottom(); ++row) {
+        common(every, blocked->rows.at(row), &scratch);
+        every.swap(scratch);
+    }
+}
+
+// The lefts in both, into `both`, whose memory is used again.
+void PinLayout::Stacking::common(const Lefts &a, const Lefts &b, Lefts *both)
+{
+    both->clear();
+    for (int i = 0, j = 0; i < a.size() && j < b.size();) {
+        const int first = qMax(a.at(i).first, b.at(j).first);
+        const int last = qMin(a.at(i).second, b.at(j).second);
+        if (first <= last)
+            both->append({first, last});
+        if (a.at(i).second < b.at(j).second)
+            ++i;
+        else
+            ++j;
+    }
 }
 
 qreal PinLayout::focalLength() const
 {
-    return view.picture.width() / 2 / std::tan(qDegreesToRadians(view.fieldOfView / 2));
+    return focal;
 }
 
 qreal PinLayout::across(const Sighting &pin) const

@@ -3,6 +3,7 @@
 
 #include "skyglass_export.h"
 
+#include <QHash>
 #include <QPair>
 #include <QPoint>
 #include <QRect>
@@ -30,7 +31,8 @@
  * Each box is as large as its label needs (Sighting::box, at least 200 x 50)
  * and is kept inside the painted picture: one that would cross its left or
  * right edge is shifted in, and the shifted boxes are the ones stacked. Rows
- * start View::top below the item's top edge.
+ * start View::top below the item's top edge. A box that cannot reach the item
+ * is left out.
  *
  * Following the tilt (with a field of view), the rows are measured from the
  * horizon line: pitched up by p, every box moves down by f tan(p), f being
@@ -39,6 +41,8 @@
  * stands on the column where its landmark lies through the pitched lens,
  * f tan(a) / (cos p + tan e sin p / cos a) right of the centre for a pin a
  * degrees right. The roll is the painter's (PinPainter), not the layout's.
+ * Boxes are stacked where they are drawn, pitch and elevation included, so
+ * that no box covers another.
  */
 class SKYGLASS_EXPORT PinLayout
 {
@@ -86,31 +90,70 @@ public:
     QVector<Place> place(QVector<Sighting> sightings) const;
 
     // Projected pins placed one at a time, nearest first, as place() does.
+    // A box takes the first free place in its column, from its row line down;
+    // only the boxes that reach the item are kept (places()).
     class Stacking
     {
     public:
         explicit Stacking(const PinLayout &layout);
+        // Whether a box of the smallest size would find a free place that is
+        // not below the item: else no box of that pin can be seen, and it need
+        // not be measured.
+        bool couldLand(const Sighting &pin);
         void add(const Sighting &pin);
-        // Whether no pin in view would find a row any more, so that a long
-        // list of farther pins need not be looked at. Never while following the tilt.
-        bool isFull() const { return full; }
+        // Whether no farther pin, seen between those elevations, would find a
+        // place for a box inside the item any more, so that a long list of
+        // farther pins need not be looked at.
+        bool isFull(float lowest, float highest);
         const QVector<Place> &places() const { return placed; }
 
     private:
-        // The left and right (past the end) of each box a row holds.
-        using Row = QVector<QPair<int, int>>;
-        static bool isFree(const Row &row, const QRect &box);
-        bool rowIsFull(const Row &row) const;
+        int column(const Sighting &pin) const;
+        // The box at the pin's column and first row line, shifted inside the picture.
+        QRect firstBox(const Sighting &pin, int column) const;
+        int rowShift(float elevation) const;
+        bool isFree(const QRect &box) const;
+        bool reaches(const QRect &box) const;
+        using Lefts = QVector<QPair<int, int>>; // first and last, inclusive
+        static bool covers(const Lefts &blocked, int left);
+        static void block(Lefts *blocked, int top, const QRect &box);
+        bool hasRoom(const Lefts &blocked) const;
+        Lefts blockedAt(int top) const;
+        struct Blocked {
+            QVector<Lefts> rows;
+            Lefts everyRow;
+        };
+        const Blocked &blockedRows(int firstTop);
+        void joinRows(int firstTop, Blocked *blocked);
+        static void common(const Lefts &a, const Lefts &b, Lefts *both);
+        bool isFullNow(float lowest, float highest);
 
         const PinLayout &layout;
-        QVector<Row> rows;
-        QVector<Place> placed;
+        int rows;
+        int firstRowLine;
+        QRectF reach;          // the item in the pin layer
+        QVector<QRect> taken;  // every box placed, where it is drawn
+        QVector<Place> placed; // those of them that reach the item
+        QHash<int, Blocked> blockedFrom; // by the first row's top
+        int lastTop = 0;
+        const Blocked *lastBlocked = nullptr; // in blockedFrom, at lastTop
+        Lefts scratch;
         bool full = false;
+        int fullFor = -1;      // how many boxes were taken when `full` was found
+        float fullLowest = 0;
+        float fullHighest = 0;
     };
+
+    // Whether a box on that sighting's row line can reach the item in the
+    // fixed layout, whatever its size.
+    bool mayReach(const Sighting &pin) const;
 
 private:
     QVector<Place> placeFixed(const QVector<Sighting> &sightings) const;
     QVector<Place> placeProjected(QVector<Sighting> sightings) const;
+    int fixedRowLine(const Sighting &pin) const;
+    // The item's rectangle in the pin layer, turned with the roll: its bounding box.
+    QRectF itemInLayer() const;
     qreal focalLength() const;
     // The box of a pin at that column and row line, shifted inside the picture.
     QRect boxAt(const Sighting &pin, const QPoint &centre) const;
@@ -121,6 +164,9 @@ private:
     qreal down(const Sighting &pin) const;
 
     View view;
+    qreal focal; // pixels
+    int leftEdge;
+    int rightEdge;
 };
 
 #endif

@@ -33,9 +33,18 @@ const QColor BoxColour(70, 70, 70);
 const QColor DefaultSquareColour(30, 170, 30);
 
 // (-180, 180], so that a pin just across north from the heading is seen.
+// An azimuth and a heading each within a turn are a turn apart at most,
+// where one exact step does what std::remainder() does, at a fraction of
+// its cost in a pass over every pin.
 float reduced(float offset)
 {
-    const double r = std::remainder(double(offset), 360.0);
+    double r = offset;
+    if (r > 180.0)
+        r -= 360.0;
+    else if (r < -180.0)
+        r += 360.0;
+    if (r > 180.0 || r < -180.0)
+        r = std::remainder(double(offset), 360.0);
     return float(r == -180.0 ? 180.0 : r);
 }
 
@@ -55,9 +64,8 @@ QFont withSizeSet(QFont font, bool set)
 
 // A name QColor cannot read gives the default square, not a black one; the
 // pin warned about it when it was set.
-QColor squareColour(const QString &name)
+QColor squareColour(const QColor &named)
 {
-    const QColor named(name);
     return named.isValid() ? named : DefaultSquareColour;
 }
 
@@ -95,11 +103,6 @@ QString PinPainter::distanceText(float metres)
     return QString::number(std::llround(double(metres) / 1000.0)) + QStringLiteral(" km");
 }
 
-QString PinPainter::label(const QString &message, float distance)
-{
-    return message + QLatin1Char('\n') + distanceText(distance);
-}
-
 QTransform PinPainter::Pass::layerToItem() const
 {
     QTransform transform;
@@ -126,13 +129,20 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
     // Without a fix every bearing and distance would be made up.
     if (!model || !observer.isValid())
         return pass;
+    const QMutexLocker locked(&cache->lock());
     const QVector<PinLayout::Place> places = layout.isProjected() ? stacked(*model) : layout.place(sightings(*model));
     pass.boxes.reserve(places.size());
     for (const PinLayout::Place &place : places) {
         const SkyglassCameraItem *pin = model->at(place.pin.row);
         if (!pin)
             continue;
-        pass.boxes.append({place, pin->message(), pin->infoBox(), pin->source(),
+        SightingCache::Box &kept = cache->box(place.pin.row, font);
+        // Read once, not on every paint.
+        if (kept.infoBox != pin->infoBox()) {
+            kept.infoBox = pin->infoBox();
+            kept.square = QColor(kept.infoBox);
+        }
+        pass.boxes.append({place, pin->message(), kept.label, kept.infoBox, kept.square, pin->source(),
                            const_cast<SkyglassCameraItem *>(pin)});
     }
     return pass;
@@ -157,52 +167,91 @@ int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Lookup icon
     return pass.boxes.size();
 }
 
+// The cache is locked.
 QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &model) const
 {
-    const QMutexLocker locked(&cache->lock());
     QVector<PinLayout::Sighting> seen;
     for (const SightingCache::Pin &pin : cache->inRowOrder(model, observer)) {
-        const PinLayout::Sighting sighting = sightingOf(pin, model);
-        if (isShown(sighting))
+        PinLayout::Sighting sighting = sightingOf(pin);
+        // Each row stands lower than the one before it.
+        if (!layout.mayReach(sighting))
+            break;
+        if (isShown(sighting) && measure(&sighting, model))
             seen.append(sighting);
     }
     return seen;
 }
 
-// Nearest first, until no farther pin could find a row.
+// Nearest first, until no farther pin could find a place; the cache is locked.
 QVector<PinLayout::Place> PinPainter::stacked(const SkyglassCameraModel &model) const
 {
-    const QMutexLocker locked(&cache->lock());
     PinLayout::Stacking stacking(layout);
-    for (const SightingCache::Pin &pin : cache->nearestFirst(model, observer)) {
-        if (stacking.isFull())
+    const QVector<SightingCache::Pin> &pins = cache->nearestFirst(model, observer);
+    for (int i = 0; i < pins.size(); ++i) {
+        const SightingCache::Elevations farther = cache->elevationsFrom(i);
+        if (stacking.isFull(farther.lowest, farther.highest))
             break;
-        const PinLayout::Sighting sighting = sightingOf(pin, model);
-        if (isShown(sighting))
+        PinLayout::Sighting sighting = sightingOf(pins.at(i));
+        if (isShown(sighting) && stacking.couldLand(sighting) && measure(&sighting, model))
             stacking.add(sighting);
     }
     return stacking.places();
 }
 
-PinLayout::Sighting PinPainter::sightingOf(const SightingCache::Pin &pin, const SkyglassCameraModel &model) const
+PinLayout::Sighting PinPainter::sightingOf(const SightingCache::Pin &pin) const
 {
     // The bearing offset reduced to (-180, 180].
     const float offset = reduced(float(pin.azimuth - heading));
-    PinLayout::Sighting sighting{pin.row, offset, pin.distance,
-                                 layout.isTilted() ? elevationOf(pin.altitude, pin.distance) : 0.f};
-    // Measured only for a pin that is shown.
-    const SkyglassCameraItem *item = isShown(sighting) ? model.at(pin.row) : nullptr;
-    if (item)
-        sighting.box = boxFor(item->message(), pin.distance);
-    return sighting;
+    return PinLayout::Sighting{pin.row, offset, pin.distance, layout.isTilted() ? pin.elevation : 0.f};
+}
+
+// The box as large as the label needs, measured again only once its message,
+// icon, distance text or the font differ from those it was measured for.
+bool PinPainter::measure(PinLayout::Sighting *sighting, const SkyglassCameraModel &model) const
+{
+    const SkyglassCameraItem *item = model.at(sighting->row);
+    if (!item)
+        return false;
+    SightingCache::Box &kept = cache->box(sighting->row, font);
+    // The distance text changes far less often than the distance: only as the observer moves.
+    if (kept.distance != sighting->distance) {
+        kept.distance = sighting->distance;
+        QString text = distanceText(sighting->distance);
+        if (text != kept.distanceText) {
+            kept.distanceText = std::move(text);
+            kept.size = QSize();
+        }
+    }
+    if (kept.message != item->message() || kept.source != item->source()) {
+        kept.message = item->message();
+        kept.source = item->source();
+        kept.size = QSize();
+    }
+    if (!kept.size.isValid()) {
+        kept.label = shownMessage(kept.message) + QLatin1Char('\n') + kept.distanceText;
+        kept.size = boxFor(kept.label);
+    }
+    sighting->box = kept.size;
+    return true;
 }
 
 // The smallest box that holds the label whole, one line per line of the label.
-QSize PinPainter::boxFor(const QString &message, float distance) const
+QSize PinPainter::boxFor(const QString &label) const
 {
-    const QSizeF text = QFontMetricsF(font).size(0, label(message, distance));
+    const QSizeF text = QFontMetricsF(font).size(0, label);
     return QSize(qMax(PinLayout::SmallestBox.width(), int(std::ceil(text.width())) + LabelLeft + LabelRightMargin),
                  qMax(PinLayout::SmallestBox.height(), int(std::ceil(text.height())) + 2 * LabelVerticalMargin));
+}
+
+QString PinPainter::shownMessage(const QString &message)
+{
+    if (message.size() <= LongestMessage)
+        return message;
+    int kept = LongestMessage - 1;
+    // Half a character is no character.
+    if (message.at(kept - 1).isHighSurrogate())
+        --kept;
+    return message.left(kept) + QChar(0x2026);
 }
 
 bool PinPainter::isShown(const PinLayout::Sighting &pin) const
@@ -221,7 +270,7 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
     painter->drawRect(box);
 
     painter->setOpacity(1.0);
-    painter->setBrush(squareColour(pin.infoBox));
+    painter->setBrush(squareColour(pin.square));
     painter->drawRect(square);
 
     if (!pin.source.isEmpty()) {
@@ -237,17 +286,7 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
 
     painter->setPen(Qt::white);
     const QRect text = box.adjusted(LabelLeft, LabelVerticalMargin, LabelReach, -LabelVerticalMargin);
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                      label(pin.message, pin.place.pin.distance));
-}
-
-// Only while following the tilt, and where both altitudes are known; else on the horizon.
-float PinPainter::elevationOf(float altitude, float distance) const
-{
-    const double rise = double(altitude) - observer.altitude();
-    if (!std::isfinite(rise))
-        return 0;
-    return float(qRadiansToDegrees(std::atan2(rise, double(distance))));
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, pin.label);
 }
 
 bool PinPainter::isWithinLimit(float distance) const

@@ -6,6 +6,7 @@
 #include "sightingcache_p.h"
 #include "skyglasscameraitem.h"
 
+#include <QColor>
 #include <QFont>
 #include <QGeoCoordinate>
 #include <QPointer>
@@ -21,14 +22,16 @@ class SkyglassCameraModel;
  * the distance limit, where PinLayout places it, as a box with a colour
  * square, an icon and a two-line label (title, distance) in the label font;
  * each box is as large as its label needs, and never smaller than 200 x 50.
+ * Only the boxes that can reach the item are measured and drawn.
  *
  * It draws in item pixels, whatever the paint device. The painter keeps what
  * the pass sets (antialiasing, font, pen, brush). Following the tilt, the pin
  * layer turns by -roll about the centre of the painted picture, so the boxes
  * stay on the world's horizon; the painter's transform is restored after.
  *
- * Each pin's azimuth and distance come from a SightingCache, which computes
- * them again only once the observer has moved or the model has changed.
+ * Each pin's azimuth, distance and elevation come from a SightingCache, which
+ * computes them again only once the observer has moved or the model has
+ * changed, and which keeps the size of each box measured.
  */
 class PinPainter
 {
@@ -38,6 +41,10 @@ public:
                SightingCache *cache, const QFont &labelFont = defaultLabelFont());
 
     static QFont defaultLabelFont();
+    // A longer message is cut to this many characters, the last an ellipsis,
+    // before it is measured or drawn.
+    static constexpr int LongestMessage = 100;
+    static QString shownMessage(const QString &message);
     // "0 m" to "999 m", then kilometres: one decimal under 10 km (none when it
     // is 0); each rounded to the precision it shows.
     static QString distanceText(float metres);
@@ -47,7 +54,9 @@ public:
     struct Box {
         PinLayout::Place place;
         QString message;
+        QString label; // as drawn: the message, cut to LongestMessage, and the distance
         QString infoBox;
+        QColor square; // infoBox read, invalid where it names no colour
         QString source;
         QPointer<SkyglassCameraItem> pin; // only to be looked at on the pin's thread
     };
@@ -75,13 +84,12 @@ public:
 private:
     QVector<PinLayout::Sighting> sightings(const SkyglassCameraModel &model) const;
     QVector<PinLayout::Place> stacked(const SkyglassCameraModel &model) const;
-    PinLayout::Sighting sightingOf(const SightingCache::Pin &pin, const SkyglassCameraModel &model) const;
-    QSize boxFor(const QString &message, float distance) const;
+    PinLayout::Sighting sightingOf(const SightingCache::Pin &pin) const;
+    bool measure(PinLayout::Sighting *sighting, const SkyglassCameraModel &model) const;
+    QSize boxFor(const QString &label) const;
     bool isShown(const PinLayout::Sighting &pin) const;
     static void drawBox(QPainter *painter, const Box &box, IconCache::Lookup icons);
-    static QString label(const QString &message, float distance);
     bool isWithinLimit(float distance) const;
-    float elevationOf(float altitude, float distance) const;
 
     QGeoCoordinate observer;
     float heading;

@@ -3,7 +3,11 @@
 #include "skyglasscameraitem.h"
 #include "skyglasscameramodel.h"
 
+#include <QtMath>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -56,10 +60,39 @@ void SightingCache::update(const SkyglassCameraModel &model, const QGeoCoordinat
             continue;
         // SkyglassCameraItem::relativePosition() to the same bits.
         const QGeoCoordinate where(pin->latitude(), pin->longitude());
-        if (where.isValid())
-            byRow.append({row, observer.azimuthTo(where), float(observer.distanceTo(where)), pin->altitude()});
+        if (!where.isValid())
+            continue;
+        const float distance = float(observer.distanceTo(where));
+        byRow.append({row, observer.azimuthTo(where), distance, elevationOf(pin->altitude(), distance)});
     }
     byDistance = byRow;
     std::stable_sort(byDistance.begin(), byDistance.end(),
                      [](const Pin &a, const Pin &b) { return a.distance < b.distance; });
+    fartherElevations.resize(byDistance.size() + 1);
+    Elevations farther{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (int i = byDistance.size(); i >= 0; --i) {
+        if (i < byDistance.size())
+            farther = {qMin(farther.lowest, byDistance.at(i).elevation),
+                       qMax(farther.highest, byDistance.at(i).elevation)};
+        fartherElevations[i] = farther;
+    }
+    boxes.resize(rows);
+}
+
+float SightingCache::elevationOf(float altitude, float distance) const
+{
+    const double rise = double(altitude) - observer.altitude();
+    if (!std::isfinite(rise))
+        return 0;
+    return float(qRadiansToDegrees(std::atan2(rise, double(distance))));
+}
+
+SightingCache::Box &SightingCache::box(int row, const QFont &font)
+{
+    if (font != boxFont) {
+        boxFont = font;
+        for (Box &kept : boxes)
+            kept.size = QSize();
+    }
+    return boxes[row];
 }

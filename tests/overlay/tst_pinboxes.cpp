@@ -110,6 +110,9 @@ private Q_SLOTS:
     void labelFontProperty();
     void boxesHoldTheirLabels_data();
     void boxesHoldTheirLabels();
+    void keptBoxesFollowTheirCauses_data();
+    void keptBoxesFollowTheirCauses();
+    void longLabelsAreCut();
 
 private:
     void show(const QSize &item, const QSize &frame, QNativeCamera::FillMode mode, qreal fieldOfView);
@@ -326,6 +329,78 @@ void TestPinBoxes::boxesHoldTheirLabels()
     QVERIFY2(qAbs(text.width() - whole.width()) <= 1 && qAbs(text.height() - whole.height()) <= 1,
              qPrintable(QStringLiteral("%1 x %2 of %3 x %4").arg(text.width()).arg(text.height())
                             .arg(whole.width()).arg(whole.height())));
+}
+
+// What changes a box's size between two paints.
+enum class Change { Label, Font, WalkAway };
+Q_DECLARE_METATYPE(Change)
+
+void TestPinBoxes::keptBoxesFollowTheirCauses_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("pointSize"); // in the box's smallest width before the change
+
+    QTest::newRow("an edited label") << Change::Label << "Pin" << 24;
+    QTest::newRow("a new font") << Change::Font << "The pin" << 24;
+    QTest::newRow("a distance text that grows as the device walks away") << Change::WalkAway << "Pin" << 48;
+}
+
+// The size a box keeps between paints is measured again once its cause
+// changes: the box at the next paint is the one a first paint would draw.
+void TestPinBoxes::keptBoxesFollowTheirCauses()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, message);
+    QFETCH(int, pointSize);
+
+    SkyglassCameraItem *pin = pinTowards(90, 9, message);
+    model->appendRow(pin);
+    camera->setLabelFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
+    const QRect before = extent(camera->painted(), isBox);
+    QCOMPARE(extent(camera->painted(), isBox), before);
+
+    switch (change) {
+    case Change::Label:
+        pin->setMessage(QStringLiteral("The pin with a long title"));
+        break;
+    case Change::Font:
+        camera->setLabelFont(QFont(QStringLiteral("DejaVu Sans"), 40));
+        break;
+    case Change::WalkAway: {
+        // From "9 m" to kilometres, the longest line of the label.
+        const QGeoCoordinate away = Observer.atDistanceAndAzimuth(1500, 270);
+        SimulatedDevice::instance()->setPosition(away);
+        QTRY_COMPARE(camera->observer().coordinate(), away);
+        break;
+    }
+    }
+    const QRect after = extent(camera->painted(), isBox);
+    QVERIFY2(after.width() > before.width(), qPrintable(QStringLiteral("%1 then %2").arg(before.width()).arg(after.width())));
+
+    // As an overlay that never painted that pin draws it.
+    TiltedCamera fresh;
+    SkyglassCameraModel pins;
+    pins.appendRow(pinTowards(90, 9, pin->message()));
+    fresh.setModel(&pins);
+    fresh.setLabelFont(camera->labelFont());
+    QTRY_COMPARE(fresh.observer().coordinate(), camera->observer().coordinate());
+    QTRY_COMPARE(fresh.heading(), 90.0);
+    QCOMPARE(after, extent(fresh.painted(), isBox));
+}
+
+// A label is cut to 100 characters, the last an ellipsis, before it is
+// measured or drawn: a megabyte of title is drawn as its cut.
+void TestPinBoxes::longLabelsAreCut()
+{
+    const QString title = QStringLiteral("Title ").repeated(200000);
+    SkyglassCameraItem *pin = pinTowards(90, 1250, title);
+    model->appendRow(pin);
+    const QImage whole = camera->painted();
+    pin->setMessage(title.left(99) + QChar(0x2026));
+    const QImage cut = camera->painted();
+    QCOMPARE(whole, cut);
+    QVERIFY2(extent(cut, isBox).width() < 590, qPrintable(QString::number(extent(cut, isBox).width())));
 }
 
 QTEST_MAIN(TestPinBoxes)

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void places();
     void boxes_data();
     void boxes();
+    void noBoxCoversAnother_data();
+    void noBoxCoversAnother();
 };
 
 void TestPinLayout::sees_data()
@@ -216,6 +218,43 @@ void TestPinLayout::boxes()
     for (const PinLayout::Place &place : PinLayout(view).place(sightings))
         placed.append(place.box);
     QCOMPARE(placed, boxes);
+}
+
+void TestPinLayout::noBoxCoversAnother_data()
+{
+    QTest::addColumn<qreal>("pitch");
+    QTest::addColumn<Sightings>("sightings"); // nearest first
+
+    // f tan e = 52 pixels, one row: f = 320 / tan(30 degrees).
+    const float oneRowUp = float(qRadiansToDegrees(std::atan(52 / (320 / std::tan(M_PI / 6)))));
+    QTest::newRow("a farther pin one row higher, level")
+        << 0.0 << Sightings{{0, 0, 100}, {1, 1, 200, oneRowUp}};
+    QTest::newRow("a farther pin one row higher, looking up")
+        << 10.0 << Sightings{{0, 0, 100}, {1, 1, 200, oneRowUp}};
+    QTest::newRow("a farther pin half a row higher")
+        << 0.0 << Sightings{{0, 0, 100}, {1, 1, 200, oneRowUp / 2}, {2, 2, 300}};
+    QTest::newRow("rising and falling, looking down")
+        << -5.0 << Sightings{{0, 0, 100, 2}, {1, 3, 150, -1}, {2, -2, 200, 4}, {3, 1, 250, oneRowUp}, {4, 0, 300, -3}};
+    QTest::newRow("a hillside, each higher than the last")
+        << 3.0 << Sightings{{0, 0, 100}, {1, 1, 200, 1}, {2, 2, 300, 2}, {3, 3, 400, 3}, {4, 4, 500, 4},
+                            {5, 5, 600, 5}, {6, 6, 700, 6}};
+}
+
+// Following the tilt, boxes are stacked where they are drawn: a pin raised
+// by its elevation does not land on a nearer pin's box.
+void TestPinLayout::noBoxCoversAnother()
+{
+    QFETCH(qreal, pitch);
+    QFETCH(Sightings, sightings);
+
+    const QVector<PinLayout::Place> places = PinLayout({Vga, VgaPicture, 60, true, pitch, 0}).place(sightings);
+    QVERIFY(places.size() > 1);
+    for (int i = 0; i < places.size(); ++i) {
+        for (int j = i + 1; j < places.size(); ++j) {
+            QVERIFY2(!places.at(i).box.intersects(places.at(j).box),
+                     qPrintable(QStringLiteral("rows %1 and %2").arg(places.at(i).pin.row).arg(places.at(j).pin.row)));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPinLayout)
