@@ -6,6 +6,12 @@
 
 namespace {
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+constexpr auto ReadOnly = QVideoFrame::ReadOnly;
+#else
+constexpr auto ReadOnly = QAbstractVideoBuffer::ReadOnly;
+#endif
+
 // Rows of different strides: each row's pixels on their own, as far as the
 // mapped bytes reach. A stride that is not positive describes no rows at all.
 void copyRows(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *image)
@@ -19,12 +25,43 @@ void copyRows(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *imag
     }
 }
 
+int samples(int pixels, int pixelsPerSample)
+{
+    return (pixels + pixelsPerSample - 1) / pixelsPerSample;
+}
+
 } // namespace
+
+VideoFrameCopy::Pixels::Pixels(const QVideoFrame &frame)
+    : mapped(frame)
+{
+    if (!mapped.map(ReadOnly))
+        return;
+    if (hasPictureBytes(mapped)) {
+        readable = true;
+        return;
+    }
+    // Qt's conversions trust the planes they are given; a frame whose rows
+    // reach past its bytes is not read at all.
+    if (holdsPlanes(mapped))
+        convert();
+    readable = !converted.isNull();
+}
 
 VideoFrameCopy::Pixels::~Pixels()
 {
     if (mapped.isMapped())
         mapped.unmap();
+}
+
+void VideoFrameCopy::Pixels::copyInto(QImage *picture) const
+{
+    if (!converted.isNull()) {
+        copyBytes(converted.constBits(), converted.bytesPerLine(), int(converted.sizeInBytes()), picture);
+        return;
+    }
+    const MappedPlane pixels = mappedPlane(mapped, 0);
+    copyBytes(pixels.bits, pixels.bytesPerLine, int(pixels.bytes), picture);
 }
 
 void VideoFrameCopy::copyBytes(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *picture)
@@ -37,4 +74,25 @@ void VideoFrameCopy::copyBytes(const uchar *bits, int bytesPerLine, int mappedBy
     // A frame of no pixels leaves a null picture, whose bits are null.
     if (bytes > 0)
         std::memcpy(picture->bits(), bits, size_t(bytes));
+}
+
+bool VideoFrameCopy::holdsRows(const MappedPlane &plane, const PlaneShape &shape, const QSize &size)
+{
+    const int rowBytes = samples(size.width(), shape.columnsPerSample) * shape.bytesPerSample;
+    const int rows = samples(size.height(), shape.rowsPerSample);
+    if (!plane.bits || plane.bytesPerLine < rowBytes || rows <= 0)
+        return false;
+    return plane.bytes < 0 || qint64(plane.bytesPerLine) * (rows - 1) + rowBytes <= plane.bytes;
+}
+
+bool VideoFrameCopy::holdsPlanes(const QVideoFrame &mapped)
+{
+    const QVector<PlaneShape> shapes = planeShapes(mapped);
+    if (shapes.isEmpty() || mapped.planeCount() < shapes.size())
+        return false;
+    for (int plane = 0; plane < shapes.size(); ++plane) {
+        if (!holdsRows(mappedPlane(mapped, plane), shapes.at(plane), mapped.size()))
+            return false;
+    }
+    return true;
 }

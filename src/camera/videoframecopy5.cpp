@@ -1,26 +1,72 @@
 #include "videoframecopy_p.h"
 
+#include <QAbstractPlanarVideoBuffer>
 #include <QImage>
 #include <QVideoFrame>
 
+namespace {
+
+bool isPlanar(QVideoFrame::PixelFormat format)
+{
+    return format == QVideoFrame::Format_NV12 || format == QVideoFrame::Format_NV21
+        || format == QVideoFrame::Format_YUV420P;
+}
+
+} // namespace
+
 // Pixels of 32 bits whose bytes are those of QImage::Format_RGB32, which
-// ignores the alpha byte: copied as they are. A frame in any other format has
-// bytes the picture cannot take, and mapping some (planar ones a row high)
-// divides by zero inside QVideoFrame::map.
-bool VideoFrameCopy::accepts(const QVideoFrame &frame)
+// ignores the alpha byte.
+bool VideoFrameCopy::hasPictureBytes(const QVideoFrame &frame)
 {
     const QVideoFrame::PixelFormat format = frame.pixelFormat();
     return format == QVideoFrame::Format_ARGB32 || format == QVideoFrame::Format_RGB32
         || format == QVideoFrame::Format_ARGB32_Premultiplied;
 }
 
-VideoFrameCopy::Pixels::Pixels(const QVideoFrame &frame)
-    : mapped(frame)
+// The formats VideoSurface offers. Mapping a planar frame a row high, whose
+// chroma has no row, divides by zero inside QVideoFrame::map.
+bool VideoFrameCopy::accepts(const QVideoFrame &frame)
 {
-    readable = mapped.map(QAbstractVideoBuffer::ReadOnly);
+    if (hasPictureBytes(frame))
+        return true;
+    if (isPlanar(frame.pixelFormat()) && frame.height() < 2)
+        return false;
+    return !planeShapes(frame).isEmpty();
 }
 
-void VideoFrameCopy::Pixels::copyInto(QImage *picture) const
+QVector<VideoFrameCopy::PlaneShape> VideoFrameCopy::planeShapes(const QVideoFrame &frame)
 {
-    copyBytes(mapped.bits(), mapped.bytesPerLine(), mapped.mappedBytes(), picture);
+    switch (frame.pixelFormat()) {
+    case QVideoFrame::Format_NV12:
+    case QVideoFrame::Format_NV21:
+        return {{1, 1, 1}, {2, 2, 2}};
+    case QVideoFrame::Format_YUV420P:
+        return {{1, 1, 1}, {1, 2, 2}, {1, 2, 2}};
+    case QVideoFrame::Format_YUYV:
+        return {{4, 2, 1}};
+    case QVideoFrame::Format_RGB24:
+    case QVideoFrame::Format_BGR24:
+        return {{3, 1, 1}};
+    default:
+        return {};
+    }
+}
+
+// Qt 5 tells the bytes mapped from the first plane on alone. A buffer that
+// maps its planes itself (GStreamer's, one memory each at times) may place
+// them elsewhere; the planes of any other buffer lie inside those bytes.
+VideoFrameCopy::MappedPlane VideoFrameCopy::mappedPlane(const QVideoFrame &mapped, int plane)
+{
+    const uchar *start = mapped.bits(0);
+    const uchar *bits = mapped.bits(plane);
+    const uchar *end = start + mapped.mappedBytes();
+    if (bits >= start && bits <= end)
+        return {bits, mapped.bytesPerLine(plane), end - bits};
+    const bool ownPlanes = dynamic_cast<QAbstractPlanarVideoBuffer *>(mapped.buffer()) != nullptr;
+    return {bits, mapped.bytesPerLine(plane), ownPlanes ? -1 : 0};
+}
+
+void VideoFrameCopy::Pixels::convert()
+{
+    converted = mapped.image().convertToFormat(QImage::Format_RGB32);
 }

@@ -3,41 +3,65 @@
 #include <QImage>
 #include <QVideoFrame>
 
-namespace {
-
 // Qt 6's names for the bytes of QImage::Format_RGB32 (BGRA in memory, the
 // alpha byte ignored): copied as they are, the cheapest path.
-bool hasRgb32Bytes(QVideoFrameFormat::PixelFormat format)
+bool VideoFrameCopy::hasPictureBytes(const QVideoFrame &frame)
 {
+    const QVideoFrameFormat::PixelFormat format = frame.pixelFormat();
     return format == QVideoFrameFormat::Format_BGRX8888 || format == QVideoFrameFormat::Format_BGRA8888
         || format == QVideoFrameFormat::Format_BGRA8888_Premultiplied;
 }
 
-} // namespace
-
-// Every other format (YUYV, NV12, YUV420P from GStreamer) goes through Qt's
-// own conversion; a JPEG frame is no viewfinder picture.
+// Every format Qt's GStreamer sink takes goes through Qt's own conversion; a
+// JPEG frame is no viewfinder picture.
 bool VideoFrameCopy::accepts(const QVideoFrame &frame)
 {
-    const QVideoFrameFormat::PixelFormat format = frame.pixelFormat();
-    return format != QVideoFrameFormat::Format_Invalid && format != QVideoFrameFormat::Format_Jpeg;
+    return hasPictureBytes(frame) || !planeShapes(frame).isEmpty();
 }
 
-VideoFrameCopy::Pixels::Pixels(const QVideoFrame &frame)
-    : mapped(frame)
+QVector<VideoFrameCopy::PlaneShape> VideoFrameCopy::planeShapes(const QVideoFrame &frame)
 {
-    if (hasRgb32Bytes(frame.pixelFormat())) {
-        readable = mapped.map(QVideoFrame::ReadOnly);
-        return;
+    using Format = QVideoFrameFormat;
+    switch (frame.pixelFormat()) {
+    case Format::Format_NV12:
+    case Format::Format_NV21:
+        return {{1, 1, 1}, {2, 2, 2}};
+    case Format::Format_P010:
+    case Format::Format_P016:
+        return {{2, 1, 1}, {4, 2, 2}};
+    case Format::Format_YUV420P:
+    case Format::Format_YV12:
+        return {{1, 1, 1}, {1, 2, 2}, {1, 2, 2}};
+    case Format::Format_YUV422P:
+        return {{1, 1, 1}, {1, 2, 1}, {1, 2, 1}};
+    case Format::Format_YUYV:
+    case Format::Format_UYVY:
+        return {{4, 2, 1}};
+    case Format::Format_Y8:
+        return {{1, 1, 1}};
+    case Format::Format_Y16:
+        return {{2, 1, 1}};
+    case Format::Format_XRGB8888:
+    case Format::Format_XBGR8888:
+    case Format::Format_RGBX8888:
+    case Format::Format_ARGB8888:
+    case Format::Format_ARGB8888_Premultiplied:
+    case Format::Format_ABGR8888:
+    case Format::Format_RGBA8888:
+    case Format::Format_AYUV:
+    case Format::Format_AYUV_Premultiplied:
+        return {{4, 1, 1}};
+    default:
+        return {};
     }
-    converted = frame.toImage().convertToFormat(QImage::Format_RGB32);
-    readable = !converted.isNull();
 }
 
-void VideoFrameCopy::Pixels::copyInto(QImage *picture) const
+VideoFrameCopy::MappedPlane VideoFrameCopy::mappedPlane(const QVideoFrame &mapped, int plane)
 {
-    if (converted.isNull())
-        copyBytes(mapped.bits(0), mapped.bytesPerLine(0), mapped.mappedBytes(0), picture);
-    else
-        copyBytes(converted.constBits(), converted.bytesPerLine(), int(converted.sizeInBytes()), picture);
+    return {mapped.bits(plane), mapped.bytesPerLine(plane), mapped.mappedBytes(plane)};
+}
+
+void VideoFrameCopy::Pixels::convert()
+{
+    converted = mapped.toImage().convertToFormat(QImage::Format_RGB32);
 }

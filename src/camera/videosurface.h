@@ -8,8 +8,9 @@
 class FrameObserver;
 
 /*!
-    The viewfinder surface of a camera: offers 32-bit ARGB only and hands every
-    presented frame, unchanged and at once, to its observer.
+    The viewfinder surface of a camera: offers 32-bit RGB first, then the YUV
+    and 24-bit RGB formats a phone's camera gives, and hands every presented
+    frame, unchanged and at once, to its observer.
 
     The observer is not owned and must outlive the surface: the camera item
     gives it the open device as observer, which deletes the camera, and with it
@@ -22,7 +23,7 @@ class SKYGLASS_EXPORT VideoSurface : public QAbstractVideoSurface
 public:
     VideoSurface(FrameObserver *observer, QObject *parent);
 
-    //! Format_ARGB32, whatever the handle type: its bytes are those of QImage::Format_RGB32.
+    //! The formats the camera item reads, whatever the handle type, those copied as they are first.
     QList<QVideoFrame::PixelFormat> supportedPixelFormats(
         QAbstractVideoBuffer::HandleType type = QAbstractVideoBuffer::NoHandle) const override;
     //! Restarts an active surface; refuses a frame size that is not positive both ways.

@@ -1,5 +1,6 @@
 #include "debuglines.h"
 #include "painted.h"
+#include "../common/knownframes.h"
 #include "../common/memoryvideobuffer.h"
 
 #include <qnativecamera.h>
@@ -84,6 +85,10 @@ class TestQNativeCameraFrames : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void knownPictureInEveryFormat_data();
+    void knownPictureInEveryFormat();
+    void framesShortOfTheirPlanesDropped_data();
+    void framesShortOfTheirPlanesDropped();
     void init();
     void blackWithoutPicture();
     void blackAfterStop();
@@ -420,6 +425,40 @@ void TestQNativeCameraFrames::fillModes()
     painter.drawImage(picture, frame.convertToFormat(QImage::Format_RGB32));
     painter.end();
     QCOMPARE(painted(*camera), expected);
+}
+
+void TestQNativeCameraFrames::knownPictureInEveryFormat_data()
+{
+    KnownFrames::addFormatRows();
+}
+
+// The formats a phone's camera hands over, at any stride.
+void TestQNativeCameraFrames::knownPictureInEveryFormat()
+{
+    QFETCH(int, format);
+    QFETCH(bool, padded);
+    QCOMPARE(KnownFrames::paintedDifference<QNativeCamera>(format, padded, [](QNativeCamera &item) { return painted(item); }),
+             QString());
+}
+
+void TestQNativeCameraFrames::framesShortOfTheirPlanesDropped_data()
+{
+    QTest::addColumn<QVideoFrame>("frame");
+    QTest::newRow("NV12 without its chroma") << QVideoFrame(8 * 4, QSize(8, 4), 8, QVideoFrame::Format_NV12);
+    QTest::newRow("I420 a row high") << QVideoFrame(8 * 2, QSize(8, 1), 8, QVideoFrame::Format_YUV420P);
+    QTest::newRow("YUY2 rows shorter than their pixels") << QVideoFrame(8 * 4, QSize(8, 4), 8, QVideoFrame::Format_YUYV);
+    QTest::newRow("RGB rows cut short") << QVideoFrame(24 * 3, QSize(8, 4), 24, QVideoFrame::Format_RGB24);
+}
+
+// Qt's conversions read every row a format has: a frame whose bytes end
+// before that is not read, and the last picture stays.
+void TestQNativeCameraFrames::framesShortOfTheirPlanesDropped()
+{
+    QFETCH(QVideoFrame, frame);
+    QVERIFY(camera->updateFrame(frameOf(solid(QSize(8, 4), red))));
+    painted(*camera);
+    QVERIFY(camera->updateFrame(frame));
+    QCOMPARE(mismatch(painted(*camera), solid(QSize(8, 4), red), 0, 0, 8), QString());
 }
 
 QTEST_MAIN(TestQNativeCameraFrames)

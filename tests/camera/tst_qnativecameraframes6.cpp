@@ -1,4 +1,5 @@
 #include "painted.h"
+#include "../common/knownframes.h"
 
 #include <qnativecamera.h>
 
@@ -80,6 +81,8 @@ class TestQNativeCameraFrames6 : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void knownPictureInEveryFormat_data();
+    void knownPictureInEveryFormat();
     void rgbFramesCopied_data();
     void rgbFramesCopied();
     void otherFormatsConverted_data();
@@ -147,6 +150,20 @@ void TestQNativeCameraFrames6::jpegFrameDropped()
     const QVideoFrame jpeg(QVideoFrameFormat(QSize(8, 4), QVideoFrameFormat::Format_Jpeg));
     QVERIFY(item.updateFrame(jpeg));
     QCOMPARE(painted(item), picture);
+}
+
+void TestQNativeCameraFrames6::knownPictureInEveryFormat_data()
+{
+    KnownFrames::addFormatRows();
+}
+
+// The formats a phone's camera hands over, at any stride.
+void TestQNativeCameraFrames6::knownPictureInEveryFormat()
+{
+    QFETCH(int, format);
+    QFETCH(bool, padded);
+    QCOMPARE(KnownFrames::paintedDifference<QNativeCamera>(format, padded, [](QNativeCamera &item) { return painted(item); }),
+             QString());
 }
 
 QTEST_MAIN(TestQNativeCameraFrames6)

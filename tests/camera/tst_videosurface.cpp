@@ -32,8 +32,8 @@ class TestVideoSurface : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void offersArgb32Only_data();
-    void offersArgb32Only();
+    void offersTheFormatsTheItemReads_data();
+    void offersTheFormatsTheItemReads();
     void refusesEmptyFrameSizes_data();
     void refusesEmptyFrameSizes();
     void restartsAnActiveSurface();
@@ -44,7 +44,7 @@ private:
     RecordingObserver observer;
 };
 
-void TestVideoSurface::offersArgb32Only_data()
+void TestVideoSurface::offersTheFormatsTheItemReads_data()
 {
     QTest::addColumn<QAbstractVideoBuffer::HandleType>("handleType");
     QTest::newRow("no handle") << QAbstractVideoBuffer::NoHandle;
@@ -53,12 +53,17 @@ void TestVideoSurface::offersArgb32Only_data()
     QTest::newRow("user handle") << QAbstractVideoBuffer::UserHandle;
 }
 
-void TestVideoSurface::offersArgb32Only()
+void TestVideoSurface::offersTheFormatsTheItemReads()
 {
     QFETCH(QAbstractVideoBuffer::HandleType, handleType);
     const VideoSurface surface(&observer, nullptr);
-    const QList<QVideoFrame::PixelFormat> argb32Only{QVideoFrame::Format_ARGB32};
-    QCOMPARE(surface.supportedPixelFormats(handleType), argb32Only);
+    const QList<QVideoFrame::PixelFormat> formats = surface.supportedPixelFormats(handleType);
+    // 32-bit ARGB first, as GStreamer takes the first format it can give.
+    QCOMPARE(formats.value(0), QVideoFrame::Format_ARGB32);
+    for (QVideoFrame::PixelFormat format : {QVideoFrame::Format_RGB32, QVideoFrame::Format_RGB24,
+                                            QVideoFrame::Format_BGR24, QVideoFrame::Format_NV12, QVideoFrame::Format_NV21,
+                                            QVideoFrame::Format_YUYV, QVideoFrame::Format_YUV420P})
+        QVERIFY2(formats.contains(format), qPrintable(QString::number(format)));
 }
 
 void TestVideoSurface::refusesEmptyFrameSizes_data()
