@@ -2,6 +2,7 @@
 
 #include "skyglasscameras.h"
 
+#include <skyglassfaults.h>
 #include <skyglassscene.h>
 
 #include <gst/video/video.h>
@@ -38,12 +39,14 @@ struct _GstSkyglassSrc {
 
     gchar *camera_name; /* under the object lock */
 
-    /* Streaming state, set in start and set_caps. */
+    /* Streaming state, set in start and set_caps; info and caps_start are
+       written under the object lock, as queries read them on other threads. */
     const SkyglassCamera *camera;
     SkyglassScene *scene;
     GstVideoInfo info;
     GstClockTime caps_start; /* time of the first frame in the current caps */
     guint64 frames;          /* frames made in the current caps */
+    guint disconnects;       /* the simulator's count of disconnections at start */
     gint unlocked;           /* atomic: the pipeline is flushing or stopping */
 };
 
@@ -106,6 +109,11 @@ static gboolean gst_skyglass_src_start(GstBaseSrc *base)
     gchar *name = g_strdup(self->camera_name);
     GST_OBJECT_UNLOCK(self);
 
+    if (skyglass_faults_start_fails()) {
+        GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ, ("The simulated camera failed to start."), (NULL));
+        g_free(name);
+        return FALSE;
+    }
     self->camera = skyglass_cameras_find(name);
     if (!self->camera) {
         GST_ELEMENT_ERROR(self, RESOURCE, NOT_FOUND, ("No simulated camera named \"%s\".", name ? name : "(null)"),
@@ -115,15 +123,21 @@ static gboolean gst_skyglass_src_start(GstBaseSrc *base)
     }
     g_free(name);
     self->scene = skyglass_scene_new();
+    GST_OBJECT_LOCK(self);
     gst_video_info_init(&self->info);
     self->caps_start = 0;
+    GST_OBJECT_UNLOCK(self);
     self->frames = 0;
+    self->disconnects = skyglass_faults_disconnects();
+    skyglass_faults_note_open(1);
     return TRUE;
 }
 
 static gboolean gst_skyglass_src_stop(GstBaseSrc *base)
 {
     GstSkyglassSrc *self = GST_SKYGLASS_SRC(base);
+    if (self->scene)
+        skyglass_faults_note_open(0);
     skyglass_scene_free(self->scene);
     self->scene = NULL;
     self->camera = NULL;
@@ -150,10 +164,12 @@ static gboolean gst_skyglass_src_set_caps(GstBaseSrc *base, GstCaps *caps)
         return FALSE;
     }
     /* New caps mid-stream: the next frame follows the last one without a gap. */
+    GST_OBJECT_LOCK(self);
     if (GST_VIDEO_INFO_FPS_N(&self->info) > 0)
         self->caps_start = frame_time(self, self->frames);
     self->frames = 0;
     self->info = info;
+    GST_OBJECT_UNLOCK(self);
     GST_DEBUG_OBJECT(self, "making frames for %" GST_PTR_FORMAT, caps);
     return TRUE;
 }
@@ -192,11 +208,16 @@ static gboolean gst_skyglass_src_decide_allocation(GstBaseSrc *base, GstQuery *q
 static gboolean gst_skyglass_src_query(GstBaseSrc *base, GstQuery *query)
 {
     GstSkyglassSrc *self = GST_SKYGLASS_SRC(base);
-    if (GST_QUERY_TYPE(query) == GST_QUERY_LATENCY && GST_VIDEO_INFO_FPS_N(&self->info) > 0) {
+    if (GST_QUERY_TYPE(query) == GST_QUERY_LATENCY) {
         /* A frame is ready one frame time after its time stamp, like a sensor's. */
-        const GstClockTime latency = frame_time(self, 1) - frame_time(self, 0);
-        gst_query_set_latency(query, TRUE, latency, latency);
-        return TRUE;
+        GST_OBJECT_LOCK(self);
+        const gboolean negotiated = GST_VIDEO_INFO_FPS_N(&self->info) > 0;
+        const GstClockTime latency = negotiated ? frame_time(self, 1) - frame_time(self, 0) : 0;
+        GST_OBJECT_UNLOCK(self);
+        if (negotiated) {
+            gst_query_set_latency(query, TRUE, latency, latency);
+            return TRUE;
+        }
     }
     return GST_BASE_SRC_CLASS(gst_skyglass_src_parent_class)->query(base, query);
 }
@@ -259,6 +280,10 @@ static GstFlowReturn gst_skyglass_src_fill(GstPushSrc *push, GstBuffer *buffer)
     const GstFlowReturn stalled = wait_while_stalled(self);
     if (stalled != GST_FLOW_OK)
         return stalled;
+    if (skyglass_faults_disconnects() != self->disconnects) {
+        GST_ELEMENT_ERROR(self, RESOURCE, READ, ("The simulated camera was disconnected."), (NULL));
+        return GST_FLOW_ERROR;
+    }
     GstVideoFrame frame;
     if (!gst_video_frame_map(&frame, &self->info, buffer, GST_MAP_WRITE)) {
         GST_ELEMENT_ERROR(self, RESOURCE, WRITE, ("Cannot write into a video frame."), (NULL));
