@@ -7,6 +7,8 @@
 
 #include <gst/video/video.h>
 
+#include <stdatomic.h>
+
 GST_DEBUG_CATEGORY_STATIC(skyglass_src_debug);
 #define GST_CAT_DEFAULT skyglass_src_debug
 
@@ -39,14 +41,17 @@ struct _GstSkyglassSrc {
 
     gchar *camera_name; /* under the object lock */
 
-    /* Streaming state, set in start and set_caps; info and caps_start are
-       written under the object lock, as queries read them on other threads. */
+    /* Streaming state, set in start and set_caps. */
     const SkyglassCamera *camera;
     SkyglassScene *scene;
     GstVideoInfo info;
     GstClockTime caps_start; /* time of the first frame in the current caps */
     guint64 frames;          /* frames made in the current caps */
     guint disconnects;       /* the simulator's count of disconnections at start */
+    /* One frame's time in the current caps, 0 before any, for latency queries
+       on other threads. Atomic rather than under the object lock: GLib's
+       mutexes are futexes that ThreadSanitizer does not see. */
+    _Atomic GstClockTime frame_duration;
     gint unlocked;           /* atomic: the pipeline is flushing or stopping */
 };
 
@@ -123,10 +128,9 @@ static gboolean gst_skyglass_src_start(GstBaseSrc *base)
     }
     g_free(name);
     self->scene = skyglass_scene_new();
-    GST_OBJECT_LOCK(self);
     gst_video_info_init(&self->info);
+    atomic_store(&self->frame_duration, 0);
     self->caps_start = 0;
-    GST_OBJECT_UNLOCK(self);
     self->frames = 0;
     self->disconnects = skyglass_faults_disconnects();
     skyglass_faults_note_open(1);
@@ -164,12 +168,11 @@ static gboolean gst_skyglass_src_set_caps(GstBaseSrc *base, GstCaps *caps)
         return FALSE;
     }
     /* New caps mid-stream: the next frame follows the last one without a gap. */
-    GST_OBJECT_LOCK(self);
     if (GST_VIDEO_INFO_FPS_N(&self->info) > 0)
         self->caps_start = frame_time(self, self->frames);
     self->frames = 0;
     self->info = info;
-    GST_OBJECT_UNLOCK(self);
+    atomic_store(&self->frame_duration, frame_time(self, 1) - frame_time(self, 0));
     GST_DEBUG_OBJECT(self, "making frames for %" GST_PTR_FORMAT, caps);
     return TRUE;
 }
@@ -208,16 +211,11 @@ static gboolean gst_skyglass_src_decide_allocation(GstBaseSrc *base, GstQuery *q
 static gboolean gst_skyglass_src_query(GstBaseSrc *base, GstQuery *query)
 {
     GstSkyglassSrc *self = GST_SKYGLASS_SRC(base);
-    if (GST_QUERY_TYPE(query) == GST_QUERY_LATENCY) {
-        /* A frame is ready one frame time after its time stamp, like a sensor's. */
-        GST_OBJECT_LOCK(self);
-        const gboolean negotiated = GST_VIDEO_INFO_FPS_N(&self->info) > 0;
-        const GstClockTime latency = negotiated ? frame_time(self, 1) - frame_time(self, 0) : 0;
-        GST_OBJECT_UNLOCK(self);
-        if (negotiated) {
-            gst_query_set_latency(query, TRUE, latency, latency);
-            return TRUE;
-        }
+    /* A frame is ready one frame time after its time stamp, like a sensor's. */
+    const GstClockTime latency = atomic_load(&self->frame_duration);
+    if (GST_QUERY_TYPE(query) == GST_QUERY_LATENCY && latency > 0) {
+        gst_query_set_latency(query, TRUE, latency, latency);
+        return TRUE;
     }
     return GST_BASE_SRC_CLASS(gst_skyglass_src_parent_class)->query(base, query);
 }
