@@ -1,5 +1,6 @@
 #include "simulateddevice.h"
 
+#include "camerafaults.h"
 #include "panoramarenderer.h"
 #include "sceneview.h"
 #include "simulatedenvironment.h"
@@ -34,6 +35,7 @@ void SimulatedDevice::reset()
 {
     m_settings = Settings();
     SceneView::shared().reset();
+    CameraFaults::shared().reset();
     Q_EMIT headingChanged();
     Q_EMIT gravityChanged();
     Q_EMIT positionChanged();
@@ -277,16 +279,17 @@ void SimulatedDevice::renderSceneInto(QImage *image, qreal azimuthOffset) const
 
 bool SimulatedDevice::cameraStartFails() const
 {
-    return m_settings.cameraStartFails;
+    return CameraFaults::shared().startFails();
 }
 
 void SimulatedDevice::setCameraStartFails(bool fails)
 {
-    m_settings.cameraStartFails = fails;
+    CameraFaults::shared().setStartFails(fails);
 }
 
 void SimulatedDevice::disconnectCamera()
 {
+    CameraFaults::shared().disconnect();
     Q_EMIT cameraDisconnectRequested();
 }
 
@@ -312,12 +315,12 @@ void SimulatedDevice::setAutoLockDelay(int ms)
 
 bool SimulatedDevice::captureFails() const
 {
-    return m_settings.captureFails;
+    return CameraFaults::shared().captureFails();
 }
 
 void SimulatedDevice::setCaptureFails(bool fails)
 {
-    m_settings.captureFails = fails;
+    CameraFaults::shared().setCaptureFails(fails);
 }
 
 int SimulatedDevice::framesInFlight() const
@@ -342,10 +345,10 @@ void SimulatedDevice::setCameraStalled(bool stalled)
 
 int SimulatedDevice::openCameras() const
 {
-    return m_openCameras;
+    return CameraFaults::shared().openCameras();
 }
 
 void SimulatedDevice::noteCameraOpen(bool open)
 {
-    m_openCameras += open ? 1 : -1;
+    CameraFaults::shared().noteOpen(open);
 }

@@ -142,11 +142,23 @@ public:
     */
     void renderSceneInto(QImage *image, qreal azimuthOffset = 0) const;
 
-    // Fault injection for tests.
+    // Fault injection for tests, for the Qt camera plugin's cameras and the
+    // GStreamer ones (skyglasssrc and its device provider) alike, except
+    // where said otherwise.
     bool cameraStartFails() const;
-    //! While set, starting a camera ends in an error and UnloadedState instead of ActiveState.
+    /*!
+        While set, starting a camera ends in an error and UnloadedState instead
+        of ActiveState. A GStreamer camera fails its start with an error
+        message, which Qt 6.4's backend does not pass on: QNativeCamera reports
+        a camera that delivers no frame.
+    */
     void setCameraStartFails(bool fails);
-    //! An active camera reports QCamera::CameraError and goes to UnloadedState.
+    /*!
+        An active camera reports QCamera::CameraError and goes to
+        UnloadedState. The GStreamer cameras end their streams with an error,
+        and their device provider takes every camera off its list and lists
+        it again, in the same order, as a connection that is reset.
+    */
     void disconnectCamera();
     //! The open camera reports the locks requested with searchAndLock as locked / as failed.
     void emitLocked();
@@ -155,7 +167,12 @@ public:
     //! Milliseconds after searchAndLock until the locks lock by themselves (default 200); negative: never.
     void setAutoLockDelay(int ms);
     bool captureFails() const;
-    //! While set, still captures report QCameraImageCapture::ResourceError instead of an image.
+    /*!
+        While set, still captures report QCameraImageCapture::ResourceError
+        instead of an image. The Qt camera plugin's cameras only: Qt 6's
+        GStreamer backend takes the still picture from the viewfinder stream,
+        and nothing of the camera can make it fail.
+    */
     void setCaptureFails(bool fails);
     int framesInFlight() const;
     /*!
@@ -174,7 +191,7 @@ public:
     */
     void setCameraStalled(bool stalled);
 
-    //! Simulated cameras whose device is open: loaded or active.
+    //! Simulated cameras whose device is open: loaded or active, or a GStreamer camera started.
     int openCameras() const;
     //! For the camera plugin: a camera's device opened (loaded) or closed (unloaded or gone).
     void noteCameraOpen(bool open);
@@ -211,14 +228,11 @@ private:
         bool positionSilent = false;
         int frameRate = 30;
         QSize frameSize { 640, 480 };
-        bool cameraStartFails = false;
-        bool captureFails = false;
         int autoLockDelay = 200;
         int framesInFlight = 0;
     };
 
     Settings m_settings;
-    int m_openCameras = 0;
     std::mt19937 m_random { std::random_device()() };
     std::unique_ptr<PanoramaRenderer> m_renderer;
 };

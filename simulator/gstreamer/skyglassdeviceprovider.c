@@ -3,6 +3,8 @@
 #include "skyglasscameras.h"
 #include "skyglassdevice.h"
 
+#include <skyglassfaults.h>
+
 struct _GstSkyglassDeviceProvider {
     GstDeviceProvider parent;
 };
@@ -41,6 +43,25 @@ static void plug(GstDeviceProvider *provider, const gchar *name)
         gst_device_provider_device_add(provider, gst_skyglass_device_new(camera, camera == skyglass_cameras_at(0)));
 }
 
+/*
+    SimulatedDevice::disconnectCamera: every camera leaves the list and comes
+    back, as a camera does whose connection is reset, and a stream that was
+    open ends in an error. The list keeps its order, the default camera first.
+*/
+static void reconnect(void *provider)
+{
+    for (guint i = 0; i < skyglass_cameras_count(); ++i)
+        unplug(provider, skyglass_cameras_at(i)->name);
+    for (guint i = 0; i < skyglass_cameras_count(); ++i)
+        plug(provider, skyglass_cameras_at(i)->name);
+}
+
+static void gst_skyglass_device_provider_finalize(GObject *object)
+{
+    skyglass_faults_unwatch_disconnect(reconnect, object);
+    G_OBJECT_CLASS(gst_skyglass_device_provider_parent_class)->finalize(object);
+}
+
 /* The cameras are always there: without a start function, the monitor probes once and lists them. */
 static GList *gst_skyglass_device_provider_probe(GstDeviceProvider *provider)
 {
@@ -53,6 +74,7 @@ static GList *gst_skyglass_device_provider_probe(GstDeviceProvider *provider)
 
 static void gst_skyglass_device_provider_class_init(GstSkyglassDeviceProviderClass *klass)
 {
+    G_OBJECT_CLASS(klass)->finalize = gst_skyglass_device_provider_finalize;
     GstDeviceProviderClass *provider_class = GST_DEVICE_PROVIDER_CLASS(klass);
     g_signal_new_class_handler("unplug", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST | G_SIGNAL_ACTION,
                                G_CALLBACK(unplug), NULL, NULL, NULL, G_TYPE_NONE, 1, G_TYPE_STRING);
@@ -66,5 +88,5 @@ static void gst_skyglass_device_provider_class_init(GstSkyglassDeviceProviderCla
 
 static void gst_skyglass_device_provider_init(GstSkyglassDeviceProvider *self)
 {
-    (void)self;
+    skyglass_faults_watch_disconnect(reconnect, self);
 }

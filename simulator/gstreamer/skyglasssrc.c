@@ -2,9 +2,12 @@
 
 #include "skyglasscameras.h"
 
+#include <skyglassfaults.h>
 #include <skyglassscene.h>
 
 #include <gst/video/video.h>
+
+#include <stdatomic.h>
 
 GST_DEBUG_CATEGORY_STATIC(skyglass_src_debug);
 #define GST_CAT_DEFAULT skyglass_src_debug
@@ -44,6 +47,11 @@ struct _GstSkyglassSrc {
     GstVideoInfo info;
     GstClockTime caps_start; /* time of the first frame in the current caps */
     guint64 frames;          /* frames made in the current caps */
+    guint disconnects;       /* the simulator's count of disconnections at start */
+    /* One frame's time in the current caps, 0 before any, for latency queries
+       on other threads. Atomic rather than under the object lock: GLib's
+       mutexes are futexes that ThreadSanitizer does not see. */
+    _Atomic GstClockTime frame_duration;
     gint unlocked;           /* atomic: the pipeline is flushing or stopping */
 };
 
@@ -106,6 +114,11 @@ static gboolean gst_skyglass_src_start(GstBaseSrc *base)
     gchar *name = g_strdup(self->camera_name);
     GST_OBJECT_UNLOCK(self);
 
+    if (skyglass_faults_start_fails()) {
+        GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ, ("The simulated camera failed to start."), (NULL));
+        g_free(name);
+        return FALSE;
+    }
     self->camera = skyglass_cameras_find(name);
     if (!self->camera) {
         GST_ELEMENT_ERROR(self, RESOURCE, NOT_FOUND, ("No simulated camera named \"%s\".", name ? name : "(null)"),
@@ -116,14 +129,19 @@ static gboolean gst_skyglass_src_start(GstBaseSrc *base)
     g_free(name);
     self->scene = skyglass_scene_new();
     gst_video_info_init(&self->info);
+    atomic_store(&self->frame_duration, 0);
     self->caps_start = 0;
     self->frames = 0;
+    self->disconnects = skyglass_faults_disconnects();
+    skyglass_faults_note_open(1);
     return TRUE;
 }
 
 static gboolean gst_skyglass_src_stop(GstBaseSrc *base)
 {
     GstSkyglassSrc *self = GST_SKYGLASS_SRC(base);
+    if (self->scene)
+        skyglass_faults_note_open(0);
     skyglass_scene_free(self->scene);
     self->scene = NULL;
     self->camera = NULL;
@@ -154,6 +172,7 @@ static gboolean gst_skyglass_src_set_caps(GstBaseSrc *base, GstCaps *caps)
         self->caps_start = frame_time(self, self->frames);
     self->frames = 0;
     self->info = info;
+    atomic_store(&self->frame_duration, frame_time(self, 1) - frame_time(self, 0));
     GST_DEBUG_OBJECT(self, "making frames for %" GST_PTR_FORMAT, caps);
     return TRUE;
 }
@@ -192,9 +211,9 @@ static gboolean gst_skyglass_src_decide_allocation(GstBaseSrc *base, GstQuery *q
 static gboolean gst_skyglass_src_query(GstBaseSrc *base, GstQuery *query)
 {
     GstSkyglassSrc *self = GST_SKYGLASS_SRC(base);
-    if (GST_QUERY_TYPE(query) == GST_QUERY_LATENCY && GST_VIDEO_INFO_FPS_N(&self->info) > 0) {
-        /* A frame is ready one frame time after its time stamp, like a sensor's. */
-        const GstClockTime latency = frame_time(self, 1) - frame_time(self, 0);
+    /* A frame is ready one frame time after its time stamp, like a sensor's. */
+    const GstClockTime latency = atomic_load(&self->frame_duration);
+    if (GST_QUERY_TYPE(query) == GST_QUERY_LATENCY && latency > 0) {
         gst_query_set_latency(query, TRUE, latency, latency);
         return TRUE;
     }
@@ -259,6 +278,10 @@ static GstFlowReturn gst_skyglass_src_fill(GstPushSrc *push, GstBuffer *buffer)
     const GstFlowReturn stalled = wait_while_stalled(self);
     if (stalled != GST_FLOW_OK)
         return stalled;
+    if (skyglass_faults_disconnects() != self->disconnects) {
+        GST_ELEMENT_ERROR(self, RESOURCE, READ, ("The simulated camera was disconnected."), (NULL));
+        return GST_FLOW_ERROR;
+    }
     GstVideoFrame frame;
     if (!gst_video_frame_map(&frame, &self->info, buffer, GST_MAP_WRITE)) {
         GST_ELEMENT_ERROR(self, RESOURCE, WRITE, ("Cannot write into a video frame."), (NULL));

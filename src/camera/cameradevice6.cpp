@@ -15,8 +15,8 @@
 
 namespace {
 
-// Frames that stop for this long, while the camera is active, are a failure:
-// Qt 6.4's GStreamer backend swallows the errors of its pipeline.
+// Frames that stop for this long, or do not come, while the camera is active,
+// are a failure: Qt 6.4's GStreamer backend swallows the errors of its pipeline.
 constexpr int FrameSilenceMs = 3000;
 
 // Qt 6.4 lists every camera twice after the first pass of the event loop,
@@ -88,8 +88,7 @@ CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNative
     connect(&m_start, &QTimer::timeout, this, &CameraDevice::open);
     m_frameWatch.setSingleShot(true);
     m_frameWatch.setInterval(FrameSilenceMs);
-    connect(&m_frameWatch, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("The camera stopped delivering frames")); });
+    connect(&m_frameWatch, &QTimer::timeout, this, &CameraDevice::framesMissing);
 }
 
 // While every member is still there: deleting the sink announces one last,
@@ -173,6 +172,7 @@ void CameraDevice::frameArrived(const QVideoFrame &frame)
     // active or not; the item sees the frames of an active camera only.
     if (!frame.isValid() || !m_camera->isActive())
         return;
+    m_streaming = true;
     m_frameWatch.start();
     updateFrame(frame);
 }
@@ -197,6 +197,18 @@ void CameraDevice::devicesChanged()
     fail(QStringLiteral("The camera \"%1\" is no longer available").arg(m_name));
 }
 
+// A camera that never streamed did not start, as a Qt 5 camera that fails to
+// start reports its error and unloads; one whose stream stalls may go on.
+void CameraDevice::framesMissing()
+{
+    if (m_streaming) {
+        fail(QStringLiteral("The camera stopped delivering frames"));
+        return;
+    }
+    close();
+    fail(QStringLiteral("The camera did not start"));
+}
+
 void CameraDevice::fail(const QString &message)
 {
     if (!m_item)
@@ -213,6 +225,7 @@ void CameraDevice::connectToItem()
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &CameraDevice::frameArrived);
     connect(m_devices, &QMediaDevices::videoInputsChanged, this, &CameraDevice::devicesChanged);
     connect(m_camera, &QCamera::activeChanged, this, [this](bool active) {
+        m_streaming = false;
         if (active)
             m_frameWatch.start();
         else

@@ -136,14 +136,17 @@ private:
     QVideoSink *m_sink = nullptr;
     QMediaDevices *m_devices = nullptr;
     // Qt 6.4's GStreamer backend reports no error when its pipeline fails:
-    // the frames just stop, and the camera stays active.
+    // the frames just stop, or never come, and the camera stays active.
     QTimer m_frameWatch;
+    // Whether a frame came since the camera last became active.
+    bool m_streaming = false;
     QString m_name;
     // How often Qt listed the camera when last looked at, and whether it has gone.
     int m_listed = 0;
     bool m_unplugged = false;
     void open();
     void frameArrived(const QVideoFrame &frame);
+    void framesMissing();
     void devicesChanged();
     void fail(const QString &message);
 #else

@@ -50,7 +50,22 @@ inline QVideoFrame frameOf(const QImage &image)
 #endif
 }
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+// A captured picture as the capture control hands it to a buffer: on Qt 6
+// the decoded QImage, which reaches an item through imageCaptured().
+using CapturedPicture = QImage;
+
+inline CapturedPicture capturedPicture(const QImage &image)
+{
+    return image;
+}
+
+template <typename Camera>
+void deliverPicture(Camera &camera, int id, const CapturedPicture &picture)
+{
+    camera.imageCaptured(id, picture);
+}
+#else
 // A captured picture as Qt 5's capture control hands it over to a buffer:
 // the encoded bytes in a frame.
 inline QVideoFrame jpegFrame(const char *data, int size)
@@ -66,6 +81,20 @@ inline QVideoFrame jpegFrame(const char *data, int size)
 inline QVideoFrame jpegFrame(const QByteArray &bytes)
 {
     return jpegFrame(bytes.constData(), bytes.size());
+}
+
+// On Qt 5 the JPEG bytes in a frame, which reach an item through imageAvailable().
+using CapturedPicture = QVideoFrame;
+
+inline CapturedPicture capturedPicture(const QImage &image)
+{
+    return jpegFrame(encoded(image, "JPEG"));
+}
+
+template <typename Camera>
+void deliverPicture(Camera &camera, int id, const CapturedPicture &picture)
+{
+    camera.imageAvailable(id, picture);
 }
 
 // The picture that a captured frame's bytes encode; null if they encode none.

@@ -105,14 +105,47 @@ private Q_SLOTS:
     void framesAreTimedAtTheFrameRate();
     void stalledCamerasMakeNoFrames();
     void unknownCameraIsAnError();
+    void startThatFailsIsAnError();
+    void disconnectionEndsTheStreamAndListsTheCamerasAfresh();
     void deviceProviderListsBothCameras();
     void deviceElementsShowTheirCamera_data();
     void deviceElementsShowTheirCamera();
     void camerasUnpluggedAndPluggedIn();
 
 private:
+    //! The simulated cameras' names, as the device monitor lists them.
+    QStringList listedCameras() const;
+    //! How many messages of `type` the device monitor posts within 5 s each, at most `most`.
+    int monitorMessages(GstMessageType type, int most) const;
+
     GstDeviceMonitor *m_monitor = nullptr;
 };
+
+QStringList TestSkyglassSrc::listedCameras() const
+{
+    QStringList names;
+    const QList<GstDevice *> devices = simulatedCameras(m_monitor);
+    for (GstDevice *device : devices) {
+        names << QString::fromLatin1(cameraOf(device).name);
+        gst_object_unref(device);
+    }
+    return names;
+}
+
+int TestSkyglassSrc::monitorMessages(GstMessageType type, int most) const
+{
+    GstBus *bus = gst_device_monitor_get_bus(m_monitor);
+    int count = 0;
+    while (count < most) {
+        GstMessage *message = gst_bus_timed_pop_filtered(bus, 5 * GST_SECOND, type);
+        if (!message)
+            break;
+        gst_message_unref(message);
+        ++count;
+    }
+    gst_object_unref(bus);
+    return count;
+}
 
 void TestSkyglassSrc::initTestCase()
 {
@@ -331,6 +364,47 @@ void TestSkyglassSrc::unknownCameraIsAnError()
     QVERIFY(!pipeline.pullSample(0));
 }
 
+void TestSkyglassSrc::startThatFailsIsAnError()
+{
+    SimulatedDevice::instance()->setCameraStartFails(true);
+    AppsinkPipeline pipeline("skyglasssrc ! " + appsink);
+    QVERIFY(pipeline.isValid());
+    QCOMPARE(pipeline.error(), QStringLiteral("The simulated camera failed to start."));
+    QVERIFY(!pipeline.pullSample(0));
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 0);
+}
+
+void TestSkyglassSrc::disconnectionEndsTheStreamAndListsTheCamerasAfresh()
+{
+    SimulatedDevice *device = SimulatedDevice::instance();
+    GstBus *bus = gst_device_monitor_get_bus(m_monitor);
+    gst_bus_set_flushing(bus, TRUE);
+    gst_bus_set_flushing(bus, FALSE);
+    gst_object_unref(bus);
+    {
+        AppsinkPipeline pipeline("skyglasssrc ! " + appsink);
+        GstSample *sample = pipeline.pullSample();
+        QVERIFY(sample);
+        gst_sample_unref(sample);
+        QCOMPARE(device->openCameras(), 1);
+
+        device->disconnectCamera();
+        QCOMPARE(pipeline.error(), QStringLiteral("The simulated camera was disconnected."));
+        QCOMPARE(monitorMessages(GST_MESSAGE_DEVICE_REMOVED, 2), 2);
+        QCOMPARE(monitorMessages(GST_MESSAGE_DEVICE_ADDED, 2), 2);
+        QCOMPARE(listedCameras(), (QStringList{QStringLiteral("sim-back"), QStringLiteral("sim-front")}));
+    }
+    QCOMPARE(device->openCameras(), 0);
+
+    // A stream started afterwards goes on.
+    AppsinkPipeline again("skyglasssrc ! " + appsink);
+    for (int i = 0; i < 3; ++i) {
+        GstSample *sample = again.pullSample();
+        QVERIFY(sample);
+        gst_sample_unref(sample);
+    }
+}
+
 // Qt's GStreamer backend offers a device's fixed sizes, one format each, as its camera formats.
 void TestSkyglassSrc::deviceProviderListsBothCameras()
 {
@@ -395,31 +469,22 @@ void TestSkyglassSrc::deviceElementsShowTheirCamera()
 // Through the provider's action signals, as a test unplugs a camera.
 void TestSkyglassSrc::camerasUnpluggedAndPluggedIn()
 {
-    const auto listed = [this] {
-        QStringList names;
-        const QList<GstDevice *> devices = simulatedCameras(m_monitor);
-        for (GstDevice *device : devices) {
-            names << QString::fromLatin1(cameraOf(device).name);
-            gst_object_unref(device);
-        }
-        return names;
-    };
     GstDeviceProvider *provider = gst_device_provider_factory_get_by_name("skyglassdeviceprovider");
     QVERIFY(provider);
     g_signal_emit_by_name(provider, "unplug", "sim-back");
-    QCOMPARE(listed(), QStringList{QStringLiteral("sim-front")});
+    QCOMPARE(listedCameras(), QStringList{QStringLiteral("sim-front")});
     g_signal_emit_by_name(provider, "unplug", "sim-back");
     g_signal_emit_by_name(provider, "unplug", "sim-side");
-    QCOMPARE(listed(), QStringList{QStringLiteral("sim-front")});
+    QCOMPARE(listedCameras(), QStringList{QStringLiteral("sim-front")});
 
     g_signal_emit_by_name(provider, "plug", "sim-back");
     g_signal_emit_by_name(provider, "plug", "sim-back");
     g_signal_emit_by_name(provider, "plug", "sim-side");
-    QCOMPARE(listed(), (QStringList{QStringLiteral("sim-front"), QStringLiteral("sim-back")}));
+    QCOMPARE(listedCameras(), (QStringList{QStringLiteral("sim-front"), QStringLiteral("sim-back")}));
     // Back in the first place again, for the tests after this one.
     g_signal_emit_by_name(provider, "unplug", "sim-front");
     g_signal_emit_by_name(provider, "plug", "sim-front");
-    QCOMPARE(listed(), (QStringList{QStringLiteral("sim-back"), QStringLiteral("sim-front")}));
+    QCOMPARE(listedCameras(), (QStringList{QStringLiteral("sim-back"), QStringLiteral("sim-front")}));
     gst_object_unref(provider);
 }
 

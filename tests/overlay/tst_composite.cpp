@@ -1,6 +1,8 @@
 #include "probedcamera.h"
-#include "../common/memoryvideobuffer.h"
 #include "../common/testpictures.h"
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#include "../common/memoryvideobuffer.h"
+#endif
 
 #include <compositefile_p.h>
 #include <simulateddevice.h>
@@ -28,11 +30,43 @@ QPoint scaled(const QPointF &itemPoint, const QSize &item, const QSize &picture)
         .toPoint();
 }
 
-QByteArray jpeg(const QSize &size, const QColor &colour)
+QImage filled(const QSize &size, const QColor &colour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
-    return encoded(image, "JPEG");
+    return image;
+}
+
+// A picture of one colour as the capture control hands it over.
+CapturedPicture picture(const QSize &size, const QColor &colour)
+{
+    return capturedPicture(filled(size, colour));
+}
+
+// A picture the capture control hands over but that cannot be read.
+CapturedPicture unreadablePicture()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QImage();
+#else
+    return jpegFrame(QByteArray());
+#endif
+}
+
+// The back camera's viewfinder picture in a 640 x 480 item, and where the
+// centre of the colour square lands in its 1024 x 768 capture. Qt 5's
+// viewfinder frames are 640 x 480, filling the item; Qt 6's have the
+// capture's size, shown unscaled and centred, so the capture is the
+// viewfinder picture, 1:1.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+const QRectF BackViewfinder(-192, -144, 1024, 768);
+#else
+const QRectF BackViewfinder(0, 0, 640, 480);
+#endif
+
+QPoint squareCentreInPicture()
+{
+    return scaled(Square.center() - BackViewfinder.topLeft(), BackViewfinder.size().toSize(), QSize(1024, 768));
 }
 
 bool near(QRgb pixel, const QColor &colour)
@@ -51,12 +85,21 @@ QStringList picturesIn(const QString &folder)
 class DeliveredCamera : public ProbedCamera
 {
 public:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void imageCaptured(int id, const QImage &picture) override
+    {
+        ++delivering;
+        ProbedCamera::imageCaptured(id, picture);
+        --delivering;
+    }
+#else
     void imageAvailable(int id, QVideoFrame frame) override
     {
         ++delivering;
         ProbedCamera::imageAvailable(id, frame);
         --delivering;
     }
+#endif
 
     int delivering = 0;
 };
@@ -178,13 +221,13 @@ bool TestComposite::captureOnCamera(QString *fileName, const QRectF &viewfinder)
 void TestComposite::captureOnTheSimulatedCamera()
 {
     QString fileName;
-    QVERIFY(captureOnCamera(&fileName));
+    QVERIFY(captureOnCamera(&fileName, BackViewfinder));
     QCOMPARE(QFileInfo(fileName).absolutePath(), home->pictures());
     QVERIFY(QFileInfo(fileName).fileName().startsWith(QLatin1String("skyglass-")));
     const QImage picture(fileName);
     QCOMPARE(picture.size(), QSize(1024, 768));
     // Where it stood over the viewfinder, at the picture's scale.
-    QVERIFY(near(picture.pixel(scaled(Square.center(), QSize(640, 480), picture.size())), Qt::red));
+    QVERIFY(near(picture.pixel(squareCentreInPicture()), Qt::red));
     QCOMPARE(picturesIn(home->pictures()), QStringList{QFileInfo(fileName).fileName()});
 }
 
@@ -193,9 +236,27 @@ void TestComposite::compositeAtThePicturesScale_data()
     QTest::addColumn<QSize>("itemSize");
     QTest::addColumn<QNativeCamera::FillMode>("mode");
     QTest::addColumn<QSize>("resolution");
-    QTest::addColumn<QRectF>("viewfinder"); // of the 640 x 480 viewfinder picture, in item pixels
+    QTest::addColumn<QRectF>("viewfinder"); // of the viewfinder picture, in item pixels
     QTest::addColumn<QRectF>("square");     // the pin's colour square, in picture pixels
     QTest::addColumn<qreal>("fieldOfView");
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // The resolution chooses the camera format, so the viewfinder picture is
+    // the captured one: the square is where it stood over it, 1:1.
+    QTest::newRow("1024 x 768 in a 640 x 480 item, unscaled")
+        << QSize(640, 480) << QNativeCamera::Unscaled << QSize(1024, 768) << QRectF(-192, -144, 1024, 768)
+        << QRectF(412, 219, 50, 50) << 0.0;
+    QTest::newRow("wide item, stretched")
+        << QSize(1280, 720) << QNativeCamera::Stretch << QSize(1280, 720) << QRectF(0, 0, 1280, 720)
+        << QRectF(220, 75, 50, 50) << 0.0;
+    QTest::newRow("1920 x 1080 in a 640 x 480 item, cropped")
+        << QSize(640, 480) << QNativeCamera::PreserveAspectCrop << QSize(1920, 1080)
+        << QRectF(-320.0 / 3, 0, 2560.0 / 3, 480) << QRectF(735, 168.75, 112.5, 112.5) << 0.0;
+    // Straight ahead is the picture's centre, x = 240 in the item.
+    QTest::newRow("portrait item, field of view")
+        << QSize(480, 640) << QNativeCamera::Unscaled << QSize(1024, 768) << QRectF(-272, -64, 1024, 768)
+        << QRectF(412, 139, 50, 50) << 62.0;
+#else
 
     QTest::newRow("1024 x 768 from a 640 x 480 item")
         << QSize(640, 480) << QNativeCamera::Unscaled << QSize(1024, 768) << QRectF(0, 0, 640, 480)
@@ -217,6 +278,7 @@ void TestComposite::compositeAtThePicturesScale_data()
     QTest::newRow("portrait item, field of view")
         << QSize(480, 640) << QNativeCamera::Unscaled << QSize(1024, 768) << QRectF(-80, 80, 640, 480)
         << QRectF(352, -8, 80, 80) << 62.0;
+#endif
 }
 
 void TestComposite::compositeAtThePicturesScale()
@@ -248,9 +310,9 @@ void TestComposite::compositeAtThePicturesScale()
 void TestComposite::twoCapturesKeepTwoFiles()
 {
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
-    const QByteArray bytes = jpeg(QSize(800, 600), Qt::darkGray);
-    camera->imageAvailable(1, jpegFrame(bytes));
-    camera->imageAvailable(2, jpegFrame(bytes));
+    const CapturedPicture captured = picture(QSize(800, 600), Qt::darkGray);
+    deliverPicture(*camera, 1, captured);
+    deliverPicture(*camera, 2, captured);
 
     // Reported one event-loop pass later, each with its own name.
     QCOMPARE(saved.count(), 0);
@@ -331,7 +393,6 @@ void TestComposite::captureWithoutReadyCamera()
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
     QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
     QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
-    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera: no picture: \"The camera is not ready to capture\"");
     camera->captureImage();
     QCOMPARE(failed.count(), 0); // from the event loop
     QTRY_COMPARE(failed.count(), 1);
@@ -344,6 +405,9 @@ void TestComposite::captureControlErrorReported()
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
     QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
     QSignalSpy errors(camera.get(), &QNativeCamera::errorOccurred);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QSKIP("Qt 6's GStreamer backend takes the still from the viewfinder stream: a capture cannot fail there");
+#endif
     camera->start(camera->availableDevices().value(0));
     QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
     SimulatedDevice::instance()->setCaptureFails(true);
@@ -374,12 +438,17 @@ void TestComposite::failures_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
 
-    const QString noJpeg = QStringLiteral("^The captured picture is not a JPEG image$");
     const QString unread = QStringLiteral("^Could not read the captured picture$");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QTest::newRow("null picture") << "null" << unread;
+#else
+    // What Qt 5 hands over: a frame of JPEG bytes.
+    const QString noJpeg = QStringLiteral("^The captured picture is not a JPEG image$");
     QTest::newRow("frame cannot be mapped") << "unmappable" << unread;
     QTest::newRow("bytes are no JPEG") << "garbage" << noJpeg;
     QTest::newRow("no bytes") << "empty" << unread; // a buffer of none does not map
     QTest::newRow("truncated JPEG") << "truncated" << noJpeg;
+#endif
     QTest::newRow("pictures folder cannot be made") << "blocked" << "^Could not create the folder /.*/Pictures$";
     // No file can be made in /proc, whoever runs the test.
     QTest::newRow("pictures folder cannot be written")
@@ -391,31 +460,33 @@ void TestComposite::failures()
     QFETCH(QString, fault);
     QFETCH(QString, message);
 
-    const QByteArray good = jpeg(QSize(640, 480), Qt::gray);
-    QVideoFrame frame;
-    if (fault == QLatin1String("unmappable")) {
-        frame = QVideoFrame(new MemoryVideoBuffer(QByteArray(), 0, MemoryVideoBuffer::Unmappable), QSize(640, 480), QVideoFrame::Format_Jpeg);
+    const CapturedPicture good = picture(QSize(640, 480), Qt::gray);
+    CapturedPicture captured = good;
+    if (fault == QLatin1String("null")) {
+        captured = unreadablePicture();
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    } else if (fault == QLatin1String("unmappable")) {
+        captured = QVideoFrame(new MemoryVideoBuffer(QByteArray(), 0, MemoryVideoBuffer::Unmappable), QSize(640, 480), QVideoFrame::Format_Jpeg);
         QTest::ignoreMessage(QtDebugMsg, "Error during mapping");
     } else if (fault == QLatin1String("garbage")) {
-        frame = jpegFrame(QByteArray(5000, 'x'));
+        captured = jpegFrame(QByteArray(5000, 'x'));
     } else if (fault == QLatin1String("empty")) {
-        frame = jpegFrame(QByteArray());
+        captured = unreadablePicture();
     } else if (fault == QLatin1String("truncated")) {
-        frame = jpegFrame(good.left(16));
+        captured = jpegFrame(encoded(filled(QSize(640, 480), Qt::gray), "JPEG").left(16));
+#endif
     } else if (fault == QLatin1String("unwritable")) {
         camera->setPicturesFolder(QStringLiteral("/proc"));
-        frame = jpegFrame(good);
     } else {
         // A plain file where the folder should be.
         QFile blocker(home->pictures());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-        frame = jpegFrame(good);
     }
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
     QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
         "^Error saving result image to: \".*/skyglass-\\d{14}\\.jpg\"$")));
-    camera->imageAvailable(1, frame);
+    deliverPicture(*camera, 1, captured);
 
     QTRY_COMPARE(failed.count(), 1);
     QVERIFY2(QRegularExpression(message).match(failed.at(0).at(0).toString()).hasMatch(),
@@ -427,7 +498,7 @@ void TestComposite::failures()
     if (fault == QLatin1String("blocked"))
         QVERIFY(QFile::remove(home->pictures()));
     camera->resetPicturesFolder();
-    camera->imageAvailable(2, jpegFrame(good));
+    deliverPicture(*camera, 2, good);
     QTRY_COMPARE(saved.count(), 1);
     QCOMPARE(failed.count(), 1);
     QVERIFY(QFileInfo::exists(saved.at(0).at(0).toString()));
@@ -457,9 +528,9 @@ void TestComposite::reportedOneEventLoopPassLater()
 {
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
     QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
-    camera->imageAvailable(1, jpegFrame(jpeg(QSize(64, 48), Qt::gray)));
+    deliverPicture(*camera, 1, picture(QSize(64, 48), Qt::gray));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error saving result image to: ")));
-    camera->imageAvailable(2, jpegFrame(QByteArray()));
+    deliverPicture(*camera, 2, unreadablePicture());
     QCOMPARE(saved.count() + failed.count(), 0);
     QTRY_COMPARE(saved.count(), 1);
     QTRY_COMPARE(failed.count(), 1);
@@ -481,7 +552,7 @@ void TestComposite::burstWithTheModelChanging()
             pins->at(0)->setInfoBox(QStringLiteral("blue"));
         if (i == 4)
             pins.reset();
-        camera->imageAvailable(i, jpegFrame(jpeg(pictureSize(i), Qt::darkGray)));
+        deliverPicture(*camera, i, picture(pictureSize(i), Qt::darkGray));
     }
     QTRY_COMPARE(saved.count(), 5);
     QCOMPARE(picturesIn(home->pictures()).size(), 5);
@@ -496,17 +567,17 @@ void TestComposite::burstWithTheModelChanging()
 void TestComposite::destroyedWithPicturesPending()
 {
     const QSize size(3000, 2000);
-    const QByteArray bytes = jpeg(size, Qt::darkGray);
+    const CapturedPicture captured = picture(size, Qt::darkGray);
     QStringList saved;
     connect(camera.get(), &QNativeCamera::imageSaved, camera.get(), [&saved](const QString &fileName) {
         saved << fileName;
     });
     for (int i = 0; i < 3; ++i)
-        camera->imageAvailable(i, jpegFrame(bytes));
+        deliverPicture(*camera, i, captured);
     QTRY_VERIFY(!saved.isEmpty());
     // Two more, whose reports cannot have come before the item goes.
-    camera->imageAvailable(3, jpegFrame(bytes));
-    camera->imageAvailable(4, jpegFrame(bytes));
+    deliverPicture(*camera, 3, captured);
+    deliverPicture(*camera, 4, captured);
     const int reported = saved.size();
     QVERIFY(reported <= 3);
 
@@ -529,6 +600,8 @@ void TestComposite::destroyedRightAfterAsking()
     QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
     QPointer<QCamera> device = camera->findChild<QCamera *>();
     for (int i = 0; i < 5; ++i) {
+        // Each once the camera takes it: Qt 6.4's takes one still at a time.
+        QTRY_VERIFY_WITH_TIMEOUT(camera->isReadyForCapture(), 10000);
         QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
         camera->captureImage();
     }

@@ -1,26 +1,31 @@
 // Bad input from devices and data feeds, as the fuzz targets found it or as
-// a feed may send it: viewfinder frames in formats the surface never
-// offered, captured pictures whose header claims an absurd size, and pins
-// with impossible coordinates, colours and icons.
-#include "../camera/painted.h"
-#include "../common/memoryvideobuffer.h"
+// a feed may send it: pins with impossible coordinates, colours and icons;
+// on Qt 5 also viewfinder frames in formats the surface never offered and
+// captured JPEG pictures whose header claims an absurd size (Qt 6 hands the
+// item frames of its own formats and pictures it has decoded itself).
 #include "../common/testpictures.h"
 #include "../overlay/probedcamera.h"
 
 #include <simulateddevice.h>
 #include <skyglasscameramodel.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#include "../camera/painted.h"
+#include "../common/memoryvideobuffer.h"
+
 #include <videosurface.h>
 
 #include <QAbstractVideoBuffer>
 #include <QBuffer>
 #include <QRegularExpression>
-#include <QSignalSpy>
-#include <QTest>
 #include <QVideoFrame>
-
-#include <memory>
+#endif
 
 namespace {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 
 // Bytes of 0x7f behind a frame of any format, mapped without QVideoFrame's
 // own plane arithmetic (which is what divides by zero).
@@ -44,6 +49,7 @@ QByteArray jpegClaiming(quint16 width, quint16 height)
     bytes[frameHeader + 8] = char(width & 0xff);
     return bytes;
 }
+#endif
 
 } // namespace
 
@@ -52,12 +58,15 @@ class TestBadInput : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     void framesInOtherFormatsAreDropped_data();
     void framesInOtherFormatsAreDropped();
     void pictureClaimingHugeSizeIsNotDecoded();
+#endif
     void badPinsFromAFeed();
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 void TestBadInput::framesInOtherFormatsAreDropped_data()
 {
     QTest::addColumn<int>("format");
@@ -107,6 +116,7 @@ void TestBadInput::pictureClaimingHugeSizeIsNotDecoded()
     camera.imageAvailable(2, jpegFrame(jpegClaiming(16, 16)));
     QTRY_COMPARE(saved.count(), 1);
 }
+#endif
 
 // A feed's pins, through append: only the one good pin is drawn, whatever
 // its neighbours hold, and every paint shows the same.

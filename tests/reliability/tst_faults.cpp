@@ -116,6 +116,7 @@ private Q_SLOTS:
 
     void cameraFailsToStart();
     void cameraVanishesWhileActive();
+    void openCamerasCountsTheOpenDevice();
     void frameSizesChange();
     void positionInvalidThenSilent();
     void positionStopsArriving();
@@ -188,11 +189,12 @@ void TestFaults::showPinEast(SkyglassCameraModel *model)
 
 void TestFaults::cameraFailsToStart()
 {
+    QSignalSpy errors(camera.get(), &QNativeCamera::errorOccurred);
     SimulatedDevice::instance()->setCameraStartFails(true);
     camera->start(device);
-    // Past the one-second start delay, the camera has given up.
-    QTest::qWait(1500);
-    QCOMPARE(camera->cameraState(), QNativeCamera::UnloadedState);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, StartTimeout);
+    QTRY_COMPARE(camera->cameraState(), QNativeCamera::UnloadedState);
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 0);
     QVERIFY(isBlack(camera->painted()));
 
     SimulatedDevice::instance()->setCameraStartFails(false);
@@ -204,7 +206,9 @@ void TestFaults::cameraVanishesWhileActive()
 {
     startActive();
     waitForPicture();
+    QSignalSpy errors(camera.get(), &QNativeCamera::errorOccurred);
     SimulatedDevice::instance()->disconnectCamera();
+    QTRY_COMPARE(errors.count(), 1);
     QTRY_COMPARE(camera->cameraState(), QNativeCamera::UnloadedState);
     camera->painted();
     camera->captureImage();
@@ -216,8 +220,20 @@ void TestFaults::cameraVanishesWhileActive()
     waitForPicture();
 }
 
+void TestFaults::openCamerasCountsTheOpenDevice()
+{
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 0);
+    startActive();
+    QCOMPARE(SimulatedDevice::instance()->openCameras(), 1);
+    camera->stop();
+    QTRY_COMPARE(SimulatedDevice::instance()->openCameras(), 0);
+}
+
 void TestFaults::frameSizesChange()
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QSKIP("The GStreamer cameras' frames have the size of the camera format, not the simulator's frame size");
+#endif
     startActive();
     for (const QSize size : {QSize(320, 240), QSize(1280, 720), QSize(2, 2), QSize(641, 479), QSize(640, 480)}) {
         SimulatedDevice::instance()->setFrameSize(size);
@@ -301,6 +317,10 @@ void TestFaults::picturesFolderFaults()
             if (!broken->isUsable())
                 QSKIP("no way to make the folder unwritable for this user here");
         }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        if (fault == QLatin1String("capture"))
+            QSKIP("Qt 6's GStreamer backend takes the still from the viewfinder stream: a capture cannot fail there");
+#endif
         SimulatedDevice::instance()->setCaptureFails(fault == QLatin1String("capture"));
 
         if (!written && fault != QLatin1String("capture"))
@@ -309,7 +329,7 @@ void TestFaults::picturesFolderFaults()
         if (written)
             QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, StartTimeout);
         else if (fault == QLatin1String("capture"))
-            QTest::qWait(1000);
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, StartTimeout);
         else
             QTRY_COMPARE_WITH_TIMEOUT(saveErrors, 1, StartTimeout);
         if (broken) {

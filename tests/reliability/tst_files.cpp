@@ -28,11 +28,19 @@ const QSize PictureSize(2000, 1500);
 class DeliveredCamera : public ProbedCamera
 {
 public:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void imageCaptured(int id, const QImage &picture) override
+    {
+        ProbedCamera::imageCaptured(id, picture);
+        ++delivered;
+    }
+#else
     void imageAvailable(int id, QVideoFrame frame) override
     {
         ProbedCamera::imageAvailable(id, frame);
         ++delivered;
     }
+#endif
 
     int delivered = 0;
 };
@@ -93,7 +101,7 @@ int runPictureTakingApplication(const QString &folder, int count)
     // application looks for a free name too.
     QImage picture(PictureSize, QImage::Format_RGB32);
     picture.fill(Qt::darkGray);
-    const QVideoFrame frame = jpegFrame(encoded(picture, "JPEG"));
+    const CapturedPicture captured = capturedPicture(picture);
     QFile input;
     QFile output;
     if (!input.open(stdin, QIODevice::ReadOnly) || !output.open(stdout, QIODevice::WriteOnly))
@@ -102,7 +110,7 @@ int runPictureTakingApplication(const QString &folder, int count)
     output.flush();
     input.readLine();
     for (int i = 0; i < count; ++i)
-        camera.imageAvailable(i, frame);
+        deliverPicture(camera, i, captured);
     if (!QTest::qWaitFor([&] { return saved.count() == count; }, 30000))
         return 3;
     for (const QList<QVariant> &signal : qAsConst(saved))
