@@ -2,7 +2,7 @@
 #define VIEWFINDERGEOMETRY_P_H
 
 #include "qnativecamera.h"
-#include "skyglass_export.h"
+#include "skyglassexport_p.h"
 
 #include <QRectF>
 #include <QSize>
@@ -17,7 +17,7 @@ namespace ViewfinderGeometry {
 // zero; the others scale it as VideoOutput's fill modes do, centred. It may
 // reach past the item's edges (Unscaled, PreserveAspectCrop). With no frame
 // (an empty size) it is the whole item, in every mode.
-SKYGLASS_EXPORT QRectF paintedRect(const QSizeF &item, const QSize &frame, QNativeCamera::FillMode mode);
+SKYGLASS_TEST_EXPORT QRectF paintedRect(const QSizeF &item, const QSize &frame, QNativeCamera::FillMode mode);
 
 } // namespace ViewfinderGeometry
 

@@ -1,7 +1,7 @@
 #ifndef PINLAYOUT_P_H
 #define PINLAYOUT_P_H
 
-#include "skyglass_export.h"
+#include "skyglassexport_p.h"
 
 #include <QHash>
 #include <QPair>
@@ -44,7 +44,7 @@
  * Boxes are stacked where they are drawn, pitch and elevation included, so
  * that no box covers another.
  */
-class SKYGLASS_EXPORT PinLayout
+class SKYGLASS_TEST_EXPORT PinLayout
 {
 public:
     static constexpr QSize SmallestBox{200, 50};

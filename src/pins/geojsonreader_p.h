@@ -1,7 +1,7 @@
 #ifndef GEOJSONREADER_P_H
 #define GEOJSONREADER_P_H
 
-#include "skyglass_export.h"
+#include "skyglassexport_p.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,7 +53,7 @@ struct Result {
     int skippedUntold = 0;
 };
 
-SKYGLASS_EXPORT Result read(const QString &fileName);
+SKYGLASS_TEST_EXPORT Result read(const QString &fileName);
 
 } // namespace GeoJsonReader
 

@@ -1,7 +1,7 @@
 #ifndef PINWARNINGS_P_H
 #define PINWARNINGS_P_H
 
-#include "skyglass_export.h"
+#include "skyglassexport_p.h"
 
 #include <QString>
 
@@ -29,7 +29,7 @@ void once(const QObject *pin, const QString &name, const char *problem, const QS
 void forget(const QObject *pin);
 
 // How many pins something is kept for.
-SKYGLASS_EXPORT int pinsKept();
+SKYGLASS_TEST_EXPORT int pinsKept();
 
 } // namespace PinWarnings
 
