@@ -44,13 +44,13 @@ JsonScanner::Span JsonScanner::document()
 
 bool JsonScanner::forEachMember(const Span &value, const Member &member)
 {
-    if (failed() || value.begin >= value.end || m_text.at(value.begin) != '{')
+    int at = 0;
+    if (!opens(value, '{', '}', &at))
         return false;
-    int at = skipSpace(value.begin + 1);
-    if (at < value.end && m_text.at(at) == '}')
+    if (failed() || at == value.end - 1)
         return true;
-    while (!failed()) {
-        if (at >= value.end || m_text.at(at) != '"') {
+    do {
+        if (m_text.at(at) != '"') {
             fail(QJsonParseError::IllegalValue, at);
             break;
         }
@@ -64,46 +64,56 @@ bool JsonScanner::forEachMember(const Span &value, const Member &member)
         }
         at = skipSpace(at + 1);
         const Span item{at, valueEnd(at)};
-        if (failed())
-            break;
         const QString name = read(key).toString();
         if (failed())
             break;
         member(name, item);
-        at = skipSpace(item.end);
-        if (at < value.end && m_text.at(at) == ',') {
-            at = skipSpace(at + 1);
-            continue;
-        }
-        if (at != value.end - 1 || m_text.at(at) != '}')
-            fail(QJsonParseError::MissingValueSeparator, at);
-        break;
-    }
+        at = item.end;
+    } while (next(value, &at));
     return true;
 }
 
 bool JsonScanner::forEachElement(const Span &value, const Element &element)
 {
-    if (failed() || value.begin >= value.end || m_text.at(value.begin) != '[')
+    int at = 0;
+    if (!opens(value, '[', ']', &at))
         return false;
-    int at = skipSpace(value.begin + 1);
-    if (at < value.end && m_text.at(at) == ']')
+    if (failed() || at == value.end - 1)
         return true;
-    while (!failed()) {
+    do {
         const Span item{at, valueEnd(at)};
         if (failed())
             break;
         element(item);
-        at = skipSpace(item.end);
-        if (at < value.end && m_text.at(at) == ',') {
-            at = skipSpace(at + 1);
-            continue;
-        }
-        if (at != value.end - 1 || m_text.at(at) != ']')
-            fail(QJsonParseError::MissingValueSeparator, at);
-        break;
-    }
+        at = item.end;
+    } while (next(value, &at));
     return true;
+}
+
+bool JsonScanner::opens(const Span &list, char opening, char closing, int *at)
+{
+    if (failed() || list.begin >= list.end || m_text.at(list.begin) != opening)
+        return false;
+    // The bounds pair brackets of either kind.
+    if (m_text.at(list.end - 1) != closing)
+        fail(opening == '{' ? QJsonParseError::UnterminatedObject : QJsonParseError::UnterminatedArray,
+             list.end - 1);
+    *at = skipSpace(list.begin + 1);
+    return true;
+}
+
+bool JsonScanner::next(const Span &list, int *at)
+{
+    if (failed())
+        return false;
+    *at = skipSpace(*at);
+    if (*at < list.end - 1 && m_text.at(*at) == ',') {
+        *at = skipSpace(*at + 1);
+        return true;
+    }
+    if (*at != list.end - 1)
+        fail(QJsonParseError::MissingValueSeparator, *at);
+    return false;
 }
 
 QJsonValue JsonScanner::read(const Span &value)

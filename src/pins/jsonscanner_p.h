@@ -52,6 +52,12 @@ public:
     bool failed() const { return m_error.error != QJsonParseError::NoError; }
 
 private:
+    // Whether `list` starts with `opening`; `at` is then on what follows it.
+    // A list that does not end with `closing` is a fault.
+    bool opens(const Span &list, char opening, char closing, int *at);
+    // Past an item of `list`: true with `at` on the next one, false at the
+    // list's end or a fault.
+    bool next(const Span &list, int *at);
     int skipSpace(int at) const;
     // Where the value starting at `at` ends, or -1 after setting the error.
     int valueEnd(int at);

@@ -35,7 +35,15 @@ class SkyglassCameraItem;
  * file of at most 64 MB), with `status` and `errorString` as for Qt's Image.
  * Each load replaces the pins of the previous source and keeps those added
  * otherwise; a load that fails (and an empty `source`) leaves no pins of a
- * source. A feature that gives no pin is skipped with one warning naming it.
+ * source. A feature that gives no pin is skipped with one warning naming it
+ * (the first 100; one more line counts the rest). A source yields at most
+ * 10,000 pins, its first ones, with one warning counting those left out; they
+ * come in slices of 500, one per pass of the event loop, `status` staying
+ * Loading until the last.
+ *
+ * A bad row index to insert(), set(), setProperty(), move() or remove() is
+ * warned about, as QML's ListModel does; so is a key that no pin has, once
+ * per pin and key.
  */
 class SKYGLASS_EXPORT SkyglassCameraModel : public QAbstractListModel
 {

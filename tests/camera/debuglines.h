@@ -4,14 +4,17 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Collects the debug lines written while it lives, in order, so a test can
-// check exactly which lines appeared and how often (QTest::ignoreMessage only
-// checks that a line appeared at least once). Other messages pass through.
+// Collects the debug lines (or those of another type, of one category if
+// given) written while it lives, in order, so a test can check exactly which
+// lines appeared and how often (QTest::ignoreMessage only checks that a line
+// appeared at least once). Other messages pass through.
 class DebugLines
 {
 public:
-    DebugLines()
-        : previous(qInstallMessageHandler(&DebugLines::handle))
+    explicit DebugLines(QtMsgType type = QtDebugMsg, const char *category = nullptr)
+        : type(type)
+        , category(category)
+        , previous(qInstallMessageHandler(&DebugLines::handle))
     {
         current = this;
     }
@@ -40,13 +43,15 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
-        if (type == QtDebugMsg)
+        if (type == current->type && (!current->category || qstrcmp(context.category, current->category) == 0))
             current->lines << message;
         else
             current->previous(type, context, message);
     }
 
     static inline DebugLines *current = nullptr;
+    const QtMsgType type;
+    const char *const category;
     QtMessageHandler previous;
 };
 

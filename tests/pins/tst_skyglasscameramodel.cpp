@@ -1,3 +1,5 @@
+#include "../camera/debuglines.h"
+
 #include <pinwarnings_p.h>
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
@@ -14,35 +16,14 @@
 
 using Pins = QList<QPointer<SkyglassCameraItem>>;
 
-// Collects the warnings of skyglass.pins written while it lives.
-class WarningLines
+// The warnings of skyglass.pins written while it lives.
+class WarningLines : public DebugLines
 {
 public:
     WarningLines()
-        : previous(qInstallMessageHandler(&WarningLines::handle))
+        : DebugLines(QtWarningMsg, "skyglass.pins")
     {
-        current = this;
     }
-    ~WarningLines()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    Q_DISABLE_COPY(WarningLines)
-
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type == QtWarningMsg && qstrcmp(context.category, "skyglass.pins") == 0)
-            current->lines << message;
-        else
-            current->previous(type, context, message);
-    }
-
-    static inline WarningLines *current = nullptr;
-    QtMessageHandler previous;
 };
 
 class TestSkyglassCameraModel : public QObject
