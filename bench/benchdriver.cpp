@@ -47,6 +47,7 @@ int BenchDriver::run()
     composite();
     viewfinder("640x480", false);
     viewfinder("1280x720", false);
+    viewfinder("1920x1080", false);
     viewfinder("640x480", true);
     viewfinder("1280x720", true);
     print();
@@ -116,7 +117,7 @@ void BenchDriver::frameCopyAndPinPass()
         const double ours = numberIn(micro, "pinpass_ours_us" + suffix);
         const double bare = numberIn(micro, "pinpass_bare_us" + suffix);
         rows << Row { QString("pin pass, %1 pins: paint vs bare QPainter, us").arg(count), number(ours, 1),
-                      number(bare, 1), number(ours / bare), count == 1000 ? "<= 1.3" : "" };
+                      number(bare, 1), number(ours / bare), count == 1000 ? "<= 1.1" : "" };
         figure("pinpass_us" + suffix, ours, "us");
         figure("pinpass_ratio" + suffix, ours / bare, "ratio");
     }
@@ -130,7 +131,7 @@ void BenchDriver::frameCopyAndPinPass()
         const double ours = numberIn(micro, "pinpass_ours_us" + suffix);
         const double bare = numberIn(micro, "pinpass_bare_us" + suffix);
         rows << Row { QString("pin pass, field of view 62, %1 pins: paint vs bare, us").arg(count), number(ours, 1),
-                      number(bare, 1), number(ours / bare), count == 1000 ? "<= 1.3" : "<= 1.5" };
+                      number(bare, 1), number(ours / bare), count == 1000 ? "<= 1.1" : "<= 1.5" };
         figure("pinpass_fov_us_" + QString::number(count), ours, "us");
         figure("pinpass_fov_ratio_" + QString::number(count), ours / bare, "ratio");
     }
@@ -140,11 +141,23 @@ void BenchDriver::frameCopyAndPinPass()
                   "<= 11" };
     figure("pinpass_fov_growth_10x", fovGrowth, "times");
 
-    const double tilted = numberIn(micro, "pinpass_ours_us_tilt_1000");
-    const double tiltedBare = numberIn(micro, "pinpass_bare_us_tilt_1000");
-    rows << Row { "pin pass following the tilt, 1,000 pins: paint vs bare, us", number(tilted, 1),
-                  number(tiltedBare, 1), number(tilted / tiltedBare), "<= 1.3" };
-    figure("pinpass_tilt_ratio_1000", tilted / tiltedBare, "ratio");
+    const QString inView = QString("_fov_10000_in_view_%1").arg(50);
+    const double seen = numberIn(micro, "pinpass_ours_us" + inView);
+    const double seenBare = numberIn(micro, "pinpass_bare_us" + inView);
+    rows << Row { "pin pass, field of view 62, 10000 pins, 50 in view: paint vs bare, us", number(seen, 1),
+                  number(seenBare, 1), number(seen / seenBare), "" };
+    figure("pinpass_fov_us_10000_in_view_50", seen, "us");
+    figure("pinpass_fov_ratio_10000_in_view_50", seen / seenBare, "ratio");
+
+    for (const int count : { 1000, 10000 }) {
+        const QString suffix = "_tilt_" + QString::number(count);
+        const double tilted = numberIn(micro, "pinpass_ours_us" + suffix);
+        const double tiltedBare = numberIn(micro, "pinpass_bare_us" + suffix);
+        rows << Row { QString("pin pass following the tilt, %1 pins: paint vs bare, us").arg(count), number(tilted, 1),
+                      number(tiltedBare, 1), number(tilted / tiltedBare), count == 1000 ? "<= 1.2" : "<= 1.5" };
+        figure("pinpass_tilt_us_" + QString::number(count), tilted, "us");
+        figure("pinpass_tilt_ratio_" + QString::number(count), tilted / tiltedBare, "ratio");
+    }
 }
 
 void BenchDriver::motion()

@@ -186,21 +186,28 @@ void PinLayout::Stacking::add(const Sighting &pin)
     const QRect first = firstBox(pin, x);
     // A box higher than a row covers the rows below it as well.
     const int covered = qMax(1, int(std::ceil(qreal(first.height()) / StackedRowSpacing)));
+    // Where one of the smallest size is free, the kept rows tell.
+    const Blocked *blocked = first.size() == SmallestBox ? &blockedRows(first.top()) : nullptr;
     for (int row = 0; row + covered <= rows; ++row) {
         const QRect box = first.translated(0, StackedRowSpacing * row);
-        if (!isFree(box))
+        if (blocked ? covers(blocked->rows.at(row), box.left()) : !isFree(box))
             continue;
         // One above the item still takes its place, so that the pins after
         // it stand where they would if it were seen.
-        taken.append(box);
-        for (auto known = blockedFrom.begin(); known != blockedFrom.end(); ++known) {
-            for (int row = 0; row < rows; ++row)
-                block(&known->rows[row], known.key() + StackedRowSpacing * row, box);
-            joinRows(known.key(), &*known);
-        }
+        take(box);
         if (reaches(box))
             placed.append({pin, QPoint(x, box.top() + BoxAboveRowLine), box});
         break;
+    }
+}
+
+void PinLayout::Stacking::take(const QRect &box)
+{
+    taken.append(box);
+    for (auto known = blockedFrom.begin(); known != blockedFrom.end(); ++known) {
+        for (int row = 0; row < rows; ++row)
+            block(&known->rows[row], known.key() + StackedRowSpacing * row, box);
+        joinRows(known.key(), &*known);
     }
 }
 

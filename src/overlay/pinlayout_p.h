@@ -113,6 +113,7 @@ public:
         QRect firstBox(const Sighting &pin, int column) const;
         int rowShift(float elevation) const;
         bool isFree(const QRect &box) const;
+        void take(const QRect &box);
         bool reaches(const QRect &box) const;
         using Lefts = QVector<QPair<int, int>>; // first and last, inclusive
         static bool covers(const Lefts &blocked, int left);

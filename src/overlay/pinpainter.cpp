@@ -114,6 +114,11 @@ QTransform PinPainter::Pass::layerToItem() const
     return transform;
 }
 
+void PinPainter::setMaximumPins(int count)
+{
+    maximumPins = count;
+}
+
 void PinPainter::setWaitForIcons(bool wait)
 {
     icons = wait ? IconCache::Lookup::ReadNow : IconCache::Lookup::Decoded;
@@ -176,7 +181,7 @@ QVector<PinLayout::Sighting> PinPainter::sightings(const SkyglassCameraModel &mo
         // Each row stands lower than the one before it.
         if (!layout.mayReach(sighting))
             break;
-        if (isShown(sighting) && measure(&sighting, model))
+        if (isAmongTheNearest(pin) && isShown(sighting) && measure(&sighting, model))
             seen.append(sighting);
     }
     return seen;
@@ -187,7 +192,7 @@ QVector<PinLayout::Place> PinPainter::stacked(const SkyglassCameraModel &model) 
 {
     PinLayout::Stacking stacking(layout);
     const QVector<SightingCache::Pin> &pins = cache->nearestFirst(model, observer);
-    for (int i = 0; i < pins.size(); ++i) {
+    for (int i = 0; i < pins.size() && isAmongTheNearest(pins.at(i)); ++i) {
         const SightingCache::Elevations farther = cache->elevationsFrom(i);
         if (stacking.isFull(farther.lowest, farther.highest))
             break;
@@ -287,6 +292,12 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
     painter->setPen(Qt::white);
     const QRect text = box.adjusted(LabelLeft, LabelVerticalMargin, LabelReach, -LabelVerticalMargin);
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, pin.label);
+}
+
+// The pins within the distance limit are the nearest ones.
+bool PinPainter::isAmongTheNearest(const SightingCache::Pin &pin) const
+{
+    return maximumPins == -1 || pin.rank < maximumPins;
 }
 
 bool PinPainter::isWithinLimit(float distance) const

@@ -80,6 +80,8 @@ public:
     // An icon not read yet is drawn once it is (IconCache::iconReady()), or,
     // when waiting, read during the pass. False by default, for paint.
     void setWaitForIcons(bool wait);
+    // Only the nearest that many pins within the distance limit are drawn; -1: all.
+    void setMaximumPins(int count);
 
 private:
     QVector<PinLayout::Sighting> sightings(const SkyglassCameraModel &model) const;
@@ -90,10 +92,12 @@ private:
     bool isShown(const PinLayout::Sighting &pin) const;
     static void drawBox(QPainter *painter, const Box &box, IconCache::Lookup icons);
     bool isWithinLimit(float distance) const;
+    bool isAmongTheNearest(const SightingCache::Pin &pin) const;
 
     QGeoCoordinate observer;
     float heading;
     int distanceLimit;
+    int maximumPins = -1;
     IconCache::Lookup icons = IconCache::Lookup::Decoded;
     PinLayout layout;
     SightingCache *cache;

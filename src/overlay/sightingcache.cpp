@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -65,9 +66,16 @@ void SightingCache::update(const SkyglassCameraModel &model, const QGeoCoordinat
         const float distance = float(observer.distanceTo(where));
         byRow.append({row, observer.azimuthTo(where), distance, elevationOf(pin->altitude(), distance)});
     }
-    byDistance = byRow;
-    std::stable_sort(byDistance.begin(), byDistance.end(),
-                     [](const Pin &a, const Pin &b) { return a.distance < b.distance; });
+    QVector<int> nearest(byRow.size());
+    std::iota(nearest.begin(), nearest.end(), 0);
+    std::stable_sort(nearest.begin(), nearest.end(),
+                     [this](int a, int b) { return byRow.at(a).distance < byRow.at(b).distance; });
+    for (int rank = 0; rank < nearest.size(); ++rank)
+        byRow[nearest.at(rank)].rank = rank;
+    byDistance.clear();
+    byDistance.reserve(byRow.size());
+    for (const int index : qAsConst(nearest))
+        byDistance.append(byRow.at(index));
     fartherElevations.resize(byDistance.size() + 1);
     Elevations farther{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     for (int i = byDistance.size(); i >= 0; --i) {

@@ -36,6 +36,7 @@ public:
         double azimuth; // degrees clockwise from north, QGeoCoordinate::azimuthTo()
         float distance; // metres
         float elevation; // degrees above the observer's horizon; 0 where either altitude is unknown
+        int rank = 0;    // its place in nearestFirst()
     };
     // The lowest and highest elevation of a pin from some place in the nearest-first order on.
     struct Elevations {

@@ -116,6 +116,24 @@ void SkyglassCamera::setDistance(int metres)
     Q_EMIT distanceChanged();
 }
 
+int SkyglassCamera::maximumPins() const
+{
+    return nearestPins;
+}
+
+void SkyglassCamera::setMaximumPins(int count)
+{
+    if (count < -1) {
+        qCWarning(lcOverlay) << "SkyglassCamera: maximumPins must be -1 (all) or more, not" << count;
+        return;
+    }
+    if (count == nearestPins)
+        return;
+    nearestPins = count;
+    update();
+    Q_EMIT maximumPinsChanged();
+}
+
 int SkyglassCamera::pinsDrawn() const
 {
     return drawnPins;
@@ -311,7 +329,9 @@ PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
     view.followTilt = followingTilt;
     view.pitch = tilt.pitch;
     view.roll = tilt.roll;
-    return PinPainter(position.coordinate(), heading(), distanceLimit, view, sightings.get(), labelFontValue);
+    PinPainter pins(position.coordinate(), heading(), distanceLimit, view, sightings.get(), labelFontValue);
+    pins.setMaximumPins(nearestPins);
+    return pins;
 }
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)

@@ -76,6 +76,9 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     Q_PROPERTY(SkyglassCameraModel *model READ getModel WRITE setModel NOTIFY modelChanged)
     //! Pins this many metres away or farther are not drawn; -1 (the default) draws all.
     Q_PROPERTY(int distance READ distance WRITE setDistance NOTIFY distanceChanged)
+    //! Only the nearest this many pins within `distance` are drawn (and counted in pinsDrawn);
+    //! -1 (the default) draws all. Below -1 is refused with a warning.
+    Q_PROPERTY(int maximumPins READ maximumPins WRITE setMaximumPins NOTIFY maximumPinsChanged)
     //! How many boxes the latest paint drew at least partly inside the item; 0 before the first.
     Q_PROPERTY(int pinsDrawn READ pinsDrawn NOTIFY pinsDrawnChanged)
     //! The font of the pins' labels; Arial at 5 points by default.
@@ -112,6 +115,8 @@ public:
     void setModel(SkyglassCameraModel *model);
     int distance() const;
     void setDistance(int metres);
+    int maximumPins() const;
+    void setMaximumPins(int count);
     int pinsDrawn() const;
     QFont labelFont() const;
     void setLabelFont(const QFont &font);
@@ -146,6 +151,7 @@ public Q_SLOTS:
 Q_SIGNALS:
     void modelChanged();
     void distanceChanged();
+    void maximumPinsChanged();
     void pinsDrawnChanged();
     void labelFontChanged();
     //! A click or tap that no child item took landed on the box of `pin`.
@@ -192,6 +198,7 @@ private:
     void compose(int id, Picture picture);
 
     int distanceLimit = -1;
+    int nearestPins = -1;
     int drawnPins = 0;
     QFont labelFontValue;
     qreal fieldOfViewDegrees = 0;

@@ -144,6 +144,9 @@ private Q_SLOTS:
     void drawPinsUsesItemPixelsOnAnyPicture();
     void paintWithoutAPicture();
     void countsThePinsDrawn();
+    void onlyTheNearestPins_data();
+    void onlyTheNearestPins();
+    void maximumPinsProperty();
     void fieldOfViewProperty();
     void projectsThroughTheFieldOfView_data();
     void projectsThroughTheFieldOfView();
@@ -703,6 +706,65 @@ void TestPinPass::countsThePinsDrawn()
     camera->painted();
     QTRY_COMPARE(changed.count(), 2);
     QCOMPARE(camera->pinsDrawn(), 1);
+}
+
+void TestPinPass::onlyTheNearestPins_data()
+{
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("drawn");
+
+    const QStringList inView{"300 m", "100 m", "200 m", "400 m"};
+    QTest::newRow("all, by default") << -1 << -1 << inView;
+    QTest::newRow("more than there are") << 10 << -1 << inView;
+    QTest::newRow("none") << 0 << -1 << QStringList();
+    QTest::newRow("the nearest two, one of them behind") << 2 << -1 << QStringList{"100 m"};
+    QTest::newRow("the nearest three") << 3 << -1 << QStringList{"100 m", "200 m"};
+    QTest::newRow("the nearest three within 150 m") << 3 << 150 << QStringList{"100 m"};
+    QTest::newRow("the nearest four") << 4 << -1 << QStringList{"300 m", "100 m", "200 m"};
+}
+
+// Only the nearest pins within the distance are drawn and counted, those
+// outside the view among them.
+void TestPinPass::onlyTheNearestPins()
+{
+    QFETCH(int, maximum);
+    QFETCH(int, limit);
+    QFETCH(QStringList, drawn);
+
+    // In row order: metres, then azimuth, looking east: x = 320 + 4 (azimuth - 90).
+    const QVector<QPair<qreal, qreal>> pins{{300, 30}, {100, 70}, {200, 110}, {400, 150}, {50, 270}};
+    for (const auto &pin : pins) {
+        const QGeoCoordinate where = Observer.atDistanceAndAzimuth(pin.first, pin.second);
+        model->appendRow(pinAt(where, QString(), QStringLiteral("%1 m").arg(pin.first)));
+    }
+    turnTo(90);
+    camera->setDistance(limit);
+    camera->setMaximumPins(maximum);
+    QCOMPARE(camera->maximumPins(), maximum);
+    camera->painted();
+    QTRY_COMPARE(camera->pinsDrawn(), drawn.size());
+    QStringList found;
+    for (int row = 0; row < pins.size(); ++row) {
+        const SkyglassCameraItem *pin = camera->pinAt(320 + 4 * (pins.at(row).second - 90), rowLine(row) + 20);
+        if (pin)
+            found << pin->message();
+    }
+    QCOMPARE(found, drawn);
+}
+
+void TestPinPass::maximumPinsProperty()
+{
+    QCOMPARE(camera->property("maximumPins").toInt(), -1);
+    QSignalSpy changed(camera.get(), &SkyglassCamera::maximumPinsChanged);
+    QVERIFY(camera->setProperty("maximumPins", 5));
+    QCOMPARE(camera->maximumPins(), 5);
+    camera->setMaximumPins(5);
+    QCOMPARE(changed.count(), 1);
+    QTest::ignoreMessage(QtWarningMsg, "SkyglassCamera: maximumPins must be -1 (all) or more, not -2");
+    camera->setMaximumPins(-2);
+    QCOMPARE(camera->maximumPins(), 5);
+    QCOMPARE(changed.count(), 1);
 }
 
 void TestPinPass::paintWithoutAPicture()
