@@ -599,9 +599,14 @@ void TestComposite::destroyedRightAfterAsking()
     camera->start(camera->availableDevices().value(0));
     QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
     QPointer<QCamera> device = camera->findChild<QCamera *>();
+    QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
     for (int i = 0; i < 5; ++i) {
-        // Each once the camera takes it: Qt 6.4's takes one still at a time.
-        QTRY_VERIFY_WITH_TIMEOUT(camera->isReadyForCapture(), 10000);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        // Qt 6.4 takes one still at a time, and loses one asked for while
+        // it still hands over the one before, though it reads ready: the
+        // last one alone is pending.
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), i, 10000);
+#endif
         QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
         camera->captureImage();
     }
