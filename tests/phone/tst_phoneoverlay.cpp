@@ -31,6 +31,9 @@ constexpr int PositionTimeout = 30000;
 class PhoneCamera : public ProbedCamera
 {
 public:
+    // The mocked compass's heading stands for the true one here: the stack
+    // is what is tested, true north on the simulated device.
+    PhoneCamera() { setTrueNorth(false); }
     const AccelerometerInfo &tilt() const { return accelerometer; }
     qreal smoothedHeading() const { return SkyglassCamera::heading(); }
 };

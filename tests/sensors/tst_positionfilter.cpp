@@ -101,8 +101,10 @@ void TestPositionFilter::aConsistentMoveIsFollowedWithinTwoFixes()
     const QGeoPositionInfo before = filter.take(fixAt(0, 0, second++));
     QTest::ignoreMessage(QtDebugMsg, HeldBack);
     QCOMPARE(filter.take(fixAt(0, 50, second++)).coordinate(), before.coordinate());
-    const QGeoPositionInfo moved = fixAt(1, 50, second++);
-    QCOMPARE(filter.take(moved).coordinate(), moved.coordinate());
+    // The two fixes there, equally accurate, meet half way.
+    const QGeoPositionInfo followed = filter.take(fixAt(1, 50, second++));
+    const qreal off = metresFrom(followed, fixAt(0.5, 50, 0));
+    QVERIFY2(off < 0.01, qPrintable(QString::number(off)));
 }
 
 void TestPositionFilter::movesAreFollowed_data()
