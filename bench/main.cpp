@@ -3,13 +3,14 @@
 #include "framecopybench.h"
 #include "pinpassbench.h"
 #include "pinpassmotionbench.h"
+#include "positionbench.h"
 #include "timedapplication.h"
 #include "viewfinderbench.h"
 
 /*
  * skyglass-bench                          runs everything, prints the table and figures
  * skyglass-bench micro                    frame copy and pin pass
- * skyglass-bench motion                   the heading in a moving hand
+ * skyglass-bench motion                   the heading in a moving hand, the position under noisy fixes
  * skyglass-bench composite               composite capture and its baseline
  * skyglass-bench viewfinder <scene> <WIDTHxHEIGHT> <seconds>
  */
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     }
     if (mode == "motion") {
         PinPassMotionBench().run();
+        PositionBench().run();
         return 0;
     }
     if (mode == "composite")
