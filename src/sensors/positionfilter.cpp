@@ -64,7 +64,7 @@ QGeoPositionInfo PositionFilter::take(const QGeoPositionInfo &fix)
     const qreal gate = Gate * std::sqrt(predicted + square(accuracy));
     if (distance > gate) {
         if (confirmsHeld(fix))
-            return restart(fix, seconds > 0 ? distance / seconds : estimate->speed);
+            return follow(fix, seconds);
         return hold(fix, distance, gate);
     }
 
@@ -81,6 +81,24 @@ QGeoPositionInfo PositionFilter::take(const QGeoPositionInfo &fix)
 QGeoPositionInfo PositionFilter::restart(const QGeoPositionInfo &fix, qreal speed)
 {
     estimate = Estimate{fix, square(accuracyOf(fix)), speed};
+    held.reset();
+    return reported();
+}
+
+// Both fixes since the estimate count, each by its accuracy.
+QGeoPositionInfo PositionFilter::follow(const QGeoPositionInfo &fix, qreal seconds)
+{
+    const qreal heldVariance = square(accuracyOf(*held));
+    const qreal fixVariance = square(accuracyOf(fix));
+    const qreal sum = heldVariance + fixVariance;
+    const QGeoCoordinate from = held->coordinate();
+    const qreal towardsFix = sum > 0 ? heldVariance / sum : 1;
+    QGeoCoordinate both = from.atDistanceAndAzimuth(towardsFix * from.distanceTo(fix.coordinate()),
+                                                    from.azimuthTo(fix.coordinate()));
+    both.setAltitude(fix.coordinate().altitude());
+    const qreal speed = seconds > 0 ? estimate->info.coordinate().distanceTo(both) / seconds : estimate->speed;
+    estimate = Estimate{fix, sum > 0 ? heldVariance * fixVariance / sum : 0, speed};
+    estimate->info.setCoordinate(both);
     held.reset();
     return reported();
 }

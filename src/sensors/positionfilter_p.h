@@ -17,7 +17,7 @@
  * A fix farther from the estimate than three standard deviations is held
  * back: one such fix is a jump of the receiver. A second one that agrees with
  * it (within three standard deviations and what a car covers in between) is a
- * real move, and the estimate starts afresh from it.
+ * real move, and the estimate starts afresh from the two.
  *
  * Fixes without an accuracy, or without a coordinate, pass through unchanged
  * and start the filter afresh.
@@ -41,6 +41,7 @@ private:
     };
 
     QGeoPositionInfo restart(const QGeoPositionInfo &fix, qreal speed);
+    QGeoPositionInfo follow(const QGeoPositionInfo &fix, qreal seconds);
     QGeoPositionInfo hold(const QGeoPositionInfo &fix, qreal distance, qreal gate);
     bool confirmsHeld(const QGeoPositionInfo &fix) const;
     QGeoPositionInfo reported() const;
