@@ -170,6 +170,12 @@ void BenchDriver::motion()
                   "<= 1200" };
     figure("heading_jitter_ratio", jitter, "ratio");
     figure("heading_settle_ms", settle, "ms");
+    const double shift = numberIn(motion, "position_outlier_shift_m");
+    const double follow = numberIn(motion, "position_follow_fixes");
+    rows << Row { "coordinate moved by an 80 m outlier at rest, m (worst of 200)", number(shift, 1), "", "", "<= 5" };
+    rows << Row { "fixes until a 50 m move is followed within 5 m (9 in 10)", number(follow, 0), "", "", "<= 2" };
+    figure("position_outlier_shift_m", shift, "m");
+    figure("position_follow_fixes", follow, "fixes");
 }
 
 void BenchDriver::composite()

@@ -3,6 +3,7 @@
 #include "framecopybench.h"
 #include "pinpassbench.h"
 #include "pinpassmotionbench.h"
+#include "positionbench.h"
 #include "timedapplication.h"
 #include "viewfinderbench.h"
 
@@ -10,7 +11,7 @@
  * skyglass-bench                          runs everything, prints the table and figures
  * skyglass-bench micro                    frame copy and pin pass
  * skyglass-bench pinpass <pins> [<fov> [tilt | <in view>]]   one pin pass and its baseline
- * skyglass-bench motion                   the heading in a moving hand
+ * skyglass-bench motion                   the heading in a moving hand, the position under noisy fixes
  * skyglass-bench composite               composite capture and its baseline
  * skyglass-bench viewfinder <scene> <WIDTHxHEIGHT> <seconds>
  */
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     }
     if (mode == "motion") {
         PinPassMotionBench().run();
+        PositionBench().run();
         return 0;
     }
     if (mode == "composite")

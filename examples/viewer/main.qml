@@ -70,9 +70,13 @@ Window {
                 const where = camera.coordinate.isValid
                     ? camera.coordinate.latitude.toFixed(4) + ", " + camera.coordinate.longitude.toFixed(4)
                     : qsTr("no fix")
-                return qsTr("heading %1°   %2   %3 of %4 pins drawn%5")
-                    .arg(camera.heading.toFixed(0)).arg(where).arg(camera.pinsDrawn).arg(Viewer.pins.count)
-                    .arg(Viewer.simulated ? qsTr("   (simulated device)") : "")
+                const declination = camera.magneticDeclination
+                const magnetic = isNaN(declination) ? qsTr("declination unknown")
+                    : qsTr("declination %1° %2").arg(Math.abs(declination).toFixed(1))
+                        .arg(declination < 0 ? qsTr("W") : qsTr("E"))
+                return qsTr("heading %1°   %2   %3   %4 of %5 pins drawn%6")
+                    .arg(camera.heading.toFixed(0)).arg(magnetic).arg(where).arg(camera.pinsDrawn)
+                    .arg(Viewer.pins.count).arg(Viewer.simulated ? qsTr("   (simulated device)") : "")
             }
         }
     }

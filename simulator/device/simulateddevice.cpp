@@ -5,10 +5,22 @@
 #include "sceneview.h"
 #include "simulatedenvironment.h"
 
+#include <magneticmodel.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QPointer>
+#include <QtMath>
+
+#include <cmath>
+
+namespace {
+
+// Metres the position moves before the declination is worked out again, as the overlay does.
+constexpr qreal RecomputeDistance = 10000;
+
+} // namespace
 
 SimulatedDevice *SimulatedDevice::instance()
 {
@@ -34,6 +46,7 @@ SimulatedDevice::~SimulatedDevice() = default;
 void SimulatedDevice::reset()
 {
     m_settings = Settings();
+    m_declination = Declination();
     SceneView::shared().reset();
     CameraFaults::shared().reset();
     Q_EMIT headingChanged();
@@ -82,6 +95,26 @@ bool SimulatedDevice::isRoll(qreal degrees)
 bool SimulatedDevice::isHeadingNoise(qreal degrees)
 {
     return degrees >= 0 && degrees <= LargestHeadingNoise;
+}
+
+bool SimulatedDevice::isDeclination(qreal degrees)
+{
+    return qAbs(degrees) <= LargestDeclination;
+}
+
+bool SimulatedDevice::isPositionNoise(qreal metres)
+{
+    return metres >= 0 && metres <= LargestPositionNoise;
+}
+
+bool SimulatedDevice::isOutlierShare(qreal share)
+{
+    return share >= 0 && share <= 1;
+}
+
+bool SimulatedDevice::isOutlierDistance(qreal metres)
+{
+    return metres > 0 && metres <= FarthestOutlier;
 }
 
 qreal SimulatedDevice::heading() const
@@ -134,6 +167,50 @@ qreal SimulatedDevice::noisyHeading()
         return heading();
     std::normal_distribution<qreal> noise(0, m_settings.headingNoise);
     return SceneView::normalisedDegrees(heading() + noise(m_random));
+}
+
+qreal SimulatedDevice::compassAzimuth()
+{
+    return magneticAzimuth(noisyHeading());
+}
+
+qreal SimulatedDevice::magneticAzimuth(qreal trueAzimuth) const
+{
+    return SceneView::normalisedDegrees(trueAzimuth - declination());
+}
+
+qreal SimulatedDevice::declination() const
+{
+    if (!qIsNaN(m_settings.declination))
+        return m_settings.declination;
+    const QGeoCoordinate at = knownPosition();
+    if (!at.isValid())
+        return 0;
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    Declination &known = m_declination;
+    if (known.at.isValid() && known.on == today && known.at.distanceTo(at) <= RecomputeDistance)
+        return known.degrees;
+    const qreal altitude = qIsNaN(at.altitude()) ? 0 : at.altitude();
+    const double year = MagneticModel::decimalYear(today);
+    known = Declination{at, today, MagneticModel::declination(at.latitude(), at.longitude(), altitude, year)};
+    return known.degrees;
+}
+
+bool SimulatedDevice::setDeclination(qreal degrees)
+{
+    if (!qIsNaN(degrees) && !isDeclination(degrees))
+        return false;
+    m_settings.declination = degrees;
+    return true;
+}
+
+QGeoCoordinate SimulatedDevice::knownPosition() const
+{
+    if (m_settings.delivered.isValid())
+        return m_settings.delivered;
+    if (m_settings.positionMode == TrackPosition && !m_settings.track.isEmpty())
+        return m_settings.track.first().coordinate();
+    return m_settings.positionMode == FixedPosition ? m_settings.coordinate : QGeoCoordinate();
 }
 
 QVector3D SimulatedDevice::gravity() const
@@ -223,6 +300,71 @@ void SimulatedDevice::setPositionSilent(bool silent)
 {
     m_settings.positionSilent = silent;
     Q_EMIT positionSilentChanged();
+}
+
+qreal SimulatedDevice::positionNoise() const
+{
+    return m_settings.positionNoise;
+}
+
+bool SimulatedDevice::setPositionNoise(qreal metres)
+{
+    if (!isPositionNoise(metres))
+        return false;
+    m_settings.positionNoise = metres;
+    return true;
+}
+
+qreal SimulatedDevice::outlierShare() const
+{
+    return m_settings.outlierShare;
+}
+
+bool SimulatedDevice::setOutlierShare(qreal share)
+{
+    if (!isOutlierShare(share))
+        return false;
+    m_settings.outlierShare = share;
+    return true;
+}
+
+qreal SimulatedDevice::outlierDistance() const
+{
+    return m_settings.outlierDistance;
+}
+
+bool SimulatedDevice::setOutlierDistance(qreal metres)
+{
+    if (!isOutlierDistance(metres))
+        return false;
+    m_settings.outlierDistance = metres;
+    return true;
+}
+
+QGeoPositionInfo SimulatedDevice::received(const QGeoPositionInfo &info)
+{
+    if (info.coordinate().isValid())
+        m_settings.delivered = info.coordinate();
+    if ((m_settings.positionNoise == 0 && m_settings.outlierShare == 0) || !info.coordinate().isValid())
+        return info;
+    QGeoPositionInfo fix = info;
+    fix.setCoordinate(disturbed(info.coordinate()));
+    fix.setAttribute(QGeoPositionInfo::HorizontalAccuracy, m_settings.positionNoise);
+    return fix;
+}
+
+QGeoCoordinate SimulatedDevice::disturbed(const QGeoCoordinate &coordinate)
+{
+    std::normal_distribution<qreal> noise(0, m_settings.positionNoise);
+    const qreal north = noise(m_random);
+    const qreal east = noise(m_random);
+    QGeoCoordinate moved = coordinate.atDistanceAndAzimuth(std::hypot(north, east), qRadiansToDegrees(std::atan2(east, north)));
+    if (std::uniform_real_distribution<qreal>(0, 1)(m_random) < m_settings.outlierShare) {
+        const qreal direction = std::uniform_real_distribution<qreal>(0, 360)(m_random);
+        moved = moved.atDistanceAndAzimuth(m_settings.outlierDistance, direction);
+    }
+    moved.setAltitude(coordinate.altitude());
+    return moved;
 }
 
 int SimulatedDevice::frameRate() const

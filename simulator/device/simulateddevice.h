@@ -56,6 +56,9 @@ public:
     static constexpr qreal SteepestPitch = 90;    //!< degrees up or down, not reached: the lens would look along its own axis
     static constexpr qreal LargestRoll = 180;     //!< degrees either way
     static constexpr qreal LargestHeadingNoise = 90; //!< degrees, the noise's standard deviation
+    static constexpr qreal LargestDeclination = 180; //!< degrees either way
+    static constexpr qreal LargestPositionNoise = 1000; //!< metres, the noise's standard deviation
+    static constexpr qreal FarthestOutlier = 100000; //!< metres
 
     static bool isHeading(qreal degrees);
     static bool isHeadingSweep(qreal degreesPerSecond);
@@ -65,6 +68,10 @@ public:
     static bool isPitch(qreal degrees);
     static bool isRoll(qreal degrees);
     static bool isHeadingNoise(qreal degrees);
+    static bool isDeclination(qreal degrees);
+    static bool isPositionNoise(qreal metres);
+    static bool isOutlierShare(qreal share);
+    static bool isOutlierDistance(qreal metres);
 
     static SimulatedDevice *instance();
     ~SimulatedDevice() override;
@@ -82,8 +89,24 @@ public:
     bool setHeadingNoise(qreal degrees);
     //! Starts the noise's random numbers afresh from \a seed, so that a run repeats exactly.
     void setSeed(quint32 seed);
-    //! The heading with a fresh draw of the noise, as the compass reads it.
+    //! The heading with a fresh draw of the noise.
     qreal noisyHeading();
+    //! What the compass reads: magneticAzimuth() of the noisy heading.
+    qreal compassAzimuth();
+    //! The azimuth from magnetic north of a true one: less the declination, [0, 360).
+    qreal magneticAzimuth(qreal trueAzimuth) const;
+
+    /*!
+        Degrees the magnetic north lies east of true north, for the compass:
+        the set value, or else the World Magnetic Model's at the position a
+        source delivered last (before any: the fixed position, or the track's
+        first entry) on today's date, 0 where none is known. Like the
+        overlay's, it is worked out again only after a move of more than
+        10 km or on another day, so that both stay the same between.
+    */
+    qreal declination() const;
+    //! A fixed declination, at most LargestDeclination either way; NaN: the model's again (the default).
+    bool setDeclination(qreal degrees);
 
     //! The accelerometer reading (x, y, z) in m/s^2.
     QVector3D gravity() const;
@@ -112,6 +135,25 @@ public:
     bool isPositionSilent() const;
     //! While silent, sources deliver nothing (requestUpdate then times out).
     void setPositionSilent(bool silent);
+
+    //! Standard deviation, in metres north and east, of the Gaussian noise on each fix; 0: none (the default).
+    qreal positionNoise() const;
+    //! At most LargestPositionNoise.
+    bool setPositionNoise(qreal metres);
+    //! The share of fixes, 0 to 1, thrown outlierDistance() away in a random direction (default 0).
+    qreal outlierShare() const;
+    bool setOutlierShare(qreal share);
+    //! Metres an outlier lies off, above 0 and at most FarthestOutlier (default 80).
+    qreal outlierDistance() const;
+    bool setOutlierDistance(qreal metres);
+    /*!
+        For the positioning plugin: the fix \a info as the receiver reports it.
+        With noise or outliers set, it is moved by a fresh draw of both and
+        reports the noise's standard deviation as its horizontal accuracy, as a
+        receiver that does not know an outlier from a good fix. The fix as
+        given is the device's position for declination().
+    */
+    QGeoPositionInfo received(const QGeoPositionInfo &info);
 
     int frameRate() const;
     //! Viewfinder frames per second, 1 to FastestFrameRate.
@@ -217,6 +259,8 @@ Q_SIGNALS:
 
 private:
     explicit SimulatedDevice(QObject *parent = nullptr);
+    QGeoCoordinate knownPosition() const;
+    QGeoCoordinate disturbed(const QGeoCoordinate &coordinate);
 
     // Everything else reset() restores, with its default; SceneView holds what the picture depends on.
     struct Settings {
@@ -226,6 +270,11 @@ private:
         QList<QGeoPositionInfo> track;
         QString nmeaLog;
         bool positionSilent = false;
+        qreal declination = qQNaN();
+        qreal positionNoise = 0;
+        qreal outlierShare = 0;
+        qreal outlierDistance = 80;
+        QGeoCoordinate delivered;
         int frameRate = 30;
         QSize frameSize { 640, 480 };
         int autoLockDelay = 200;
@@ -233,6 +282,13 @@ private:
     };
 
     Settings m_settings;
+    // The model's declination, where and when it was worked out.
+    struct Declination {
+        QGeoCoordinate at;
+        QDate on;
+        qreal degrees = 0;
+    };
+    mutable Declination m_declination;
     std::mt19937 m_random { std::random_device()() };
     std::unique_ptr<PanoramaRenderer> m_renderer;
 };

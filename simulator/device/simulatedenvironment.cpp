@@ -102,6 +102,20 @@ void SimulatedEnvironment::apply(SimulatedDevice *device)
             device->setPosition(c);
         return c.isValid();
     });
+    readVariable("SKYGLASS_SIM_DECLINATION", [device](const QString &value) {
+        // NaN, the model's declination, is the default and no value to set.
+        const qreal degrees = parseNumber(value);
+        return !qIsNaN(degrees) && device->setDeclination(degrees);
+    });
+    readVariable("SKYGLASS_SIM_POSITION_NOISE", [device](const QString &value) {
+        return device->setPositionNoise(parseNumber(value));
+    });
+    readVariable("SKYGLASS_SIM_OUTLIERS", [device](const QString &value) {
+        return device->setOutlierShare(parseNumber(value));
+    });
+    readVariable("SKYGLASS_SIM_OUTLIER_DISTANCE", [device](const QString &value) {
+        return device->setOutlierDistance(parseNumber(value));
+    });
     readVariable("SKYGLASS_SIM_NMEA", [device](const QString &value) {
         device->setNmeaLog(value);
         return true;

@@ -21,6 +21,15 @@ class SimulatedDevice;
                                (default: a different start each run)
     - SKYGLASS_SIM_POSITION    "lat,lon" or "lat,lon,alt" in degrees and metres
                                (default 48.8584,2.2945, the Eiffel Tower)
+    - SKYGLASS_SIM_DECLINATION degrees the magnetic north lies east of true north, at most
+                               SimulatedDevice::LargestDeclination either way (default: the World
+                               Magnetic Model's at the position); the compass reads the heading less it
+    - SKYGLASS_SIM_POSITION_NOISE  standard deviation in metres of Gaussian noise on each fix, north and
+                               east, at most SimulatedDevice::LargestPositionNoise (default 0); the
+                               fixes then report it as their horizontal accuracy
+    - SKYGLASS_SIM_OUTLIERS    share of fixes, 0 to 1, thrown SKYGLASS_SIM_OUTLIER_DISTANCE away (default 0)
+    - SKYGLASS_SIM_OUTLIER_DISTANCE  metres an outlier lies off, above 0 and at most
+                               SimulatedDevice::FarthestOutlier (default 80)
     - SKYGLASS_SIM_NMEA        NMEA log file replayed as the position (overrides the position)
     - SKYGLASS_SIM_PITCH       degrees the back camera looks above the horizon, below
                                SimulatedDevice::SteepestPitch either way (default 0)

@@ -152,8 +152,9 @@ QGeoPositionInfo SimulatedPositionSource::nextPosition()
     return info;
 }
 
-void SimulatedPositionSource::deliver(const QGeoPositionInfo &info)
+void SimulatedPositionSource::deliver(const QGeoPositionInfo &received)
 {
+    const QGeoPositionInfo info = SimulatedDevice::instance()->received(received);
     m_last = info;
     m_delivered = true;
     Q_EMIT positionUpdated(info);

@@ -12,6 +12,6 @@ SimulatedCompass::SimulatedCompass(QSensor *sensor)
 
 void SimulatedCompass::updateReading()
 {
-    m_reading.setAzimuth(SimulatedDevice::instance()->noisyHeading());
+    m_reading.setAzimuth(SimulatedDevice::instance()->compassAzimuth());
     m_reading.setCalibrationLevel(1.0);
 }

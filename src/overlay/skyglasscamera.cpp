@@ -6,13 +6,16 @@
 #include "deviceposition_p.h"
 #include "drawnpins_p.h"
 #include "iconcache_p.h"
+#include "magneticdeclination_p.h"
 #include "pendingcaptures_p.h"
 #include "pinpainter_p.h"
+#include "positionfilter_p.h"
 #include "sightingcache_p.h"
 #include "skyglasscameraitem.h"
 #include "skyglasscameramodel.h"
 #include "skyglasslogging_p.h"
 
+#include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QQmlEngine>
@@ -31,6 +34,8 @@ SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     , orientation(new DeviceOrientation(&compass, &accelerometer, this))
     , sightings(std::make_unique<SightingCache>())
     , drawn(std::make_unique<DrawnPins>())
+    , declination(std::make_unique<MagneticDeclination>())
+    , filter(std::make_unique<PositionFilter>())
 {
     // Presses on a box only; the others go to the items beneath.
     setAcceptedMouseButtons(Qt::LeftButton);
@@ -62,7 +67,7 @@ void SkyglassCamera::startPositionUpdates()
         qCDebug(lcOverlay) << "failed to create position source";
         return;
     }
-    position = devicePosition->lastKnown();
+    positionUpdated(devicePosition->lastKnown());
     connect(devicePosition, &DevicePosition::updated, this, &SkyglassCamera::positionUpdated);
     devicePosition->start();
 }
@@ -207,8 +212,34 @@ void SkyglassCamera::setFieldOfView(qreal degrees)
 
 float SkyglassCamera::heading() const
 {
-    const qreal ahead = orientation->heading();
-    return float(isLookingBack() ? std::fmod(ahead + 180, 360) : ahead);
+    qreal ahead = orientation->heading();
+    if (trueNorthOn && !qIsNaN(declination->degrees()))
+        ahead += declination->degrees();
+    if (isLookingBack())
+        ahead += 180;
+    const qreal turned = std::fmod(ahead, 360);
+    // A hair below 0 wraps to a float of 360.
+    const float degrees = float(turned < 0 ? turned + 360 : turned);
+    return degrees < 360 ? degrees : 0;
+}
+
+qreal SkyglassCamera::magneticDeclination() const
+{
+    return declination->degrees();
+}
+
+bool SkyglassCamera::trueNorth() const
+{
+    return trueNorthOn;
+}
+
+void SkyglassCamera::setTrueNorth(bool on)
+{
+    if (on == trueNorthOn)
+        return;
+    trueNorthOn = on;
+    Q_EMIT trueNorthChanged();
+    announceHeading();
 }
 
 // The front camera looks the other way, while it is open.
@@ -267,6 +298,22 @@ void SkyglassCamera::announceHeading()
 QGeoCoordinate SkyglassCamera::coordinate() const
 {
     return position.coordinate();
+}
+
+bool SkyglassCamera::positionFilter() const
+{
+    return filteringPosition;
+}
+
+// The latest fix is taken again, as it stands or as the filter's first.
+void SkyglassCamera::setPositionFilter(bool on)
+{
+    if (on == filteringPosition)
+        return;
+    filteringPosition = on;
+    filter->reset();
+    Q_EMIT positionFilterChanged();
+    positionUpdated(latestFix);
 }
 
 QString SkyglassCamera::picturesFolder() const
@@ -336,9 +383,19 @@ PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
 {
+    latestFix = info;
+    takePosition(filteringPosition ? filter->take(info) : info);
+}
+
+void SkyglassCamera::takePosition(const QGeoPositionInfo &info)
+{
     // Sources repeat a position that has not changed; only its coordinate is drawn.
     const bool moved = info.coordinate() != position.coordinate();
     position = info;
+    if (declination->update(info.coordinate(), QDateTime::currentDateTimeUtc().date())) {
+        Q_EMIT magneticDeclinationChanged();
+        announceHeading();
+    }
     if (!moved)
         return;
     update();

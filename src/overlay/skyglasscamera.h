@@ -20,6 +20,8 @@ class CompositeQueue;
 class DeviceOrientation;
 class DevicePosition;
 class DrawnPins;
+class MagneticDeclination;
+class PositionFilter;
 class PinPainter;
 class SightingCache;
 class QQmlComponent;
@@ -29,8 +31,10 @@ class SkyglassCameraItem;
     A camera item that draws the pins of its model over the viewfinder.
 
     It follows the device position from the platform's default positioning
-    source (once a second) and the heading from the compass, and paints every
-    pin nearer than `distance` that the camera sees as a labelled box. By
+    source (once a second, filtered by each fix's accuracy) and the heading
+    from the compass (turned from magnetic to true north by the declination
+    there), and paints every pin nearer than `distance` that the camera sees
+    as a labelled box. By
     default (fieldOfView 0) the layout is fixed: x = 320 straight ahead, 4
     pixels per degree, less than 80 degrees either way, one row of boxes per
     model row. With a fieldOfView the pins are projected onto the painted
@@ -85,9 +89,17 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     Q_PROPERTY(QFont labelFont READ labelFont WRITE setLabelFont NOTIFY labelFontChanged)
     //! Horizontal degrees the painted viewfinder picture spans, below 180; 0 (the default): the fixed layout.
     Q_PROPERTY(qreal fieldOfView READ fieldOfView WRITE setFieldOfView NOTIFY fieldOfViewChanged)
-    //! The compass heading, degrees clockwise from north, as the pins are drawn from it (seen
-    //! from the opposite direction while the front camera is open); 0 before a reading.
+    //! The heading, degrees clockwise from north, as the pins are drawn from it (seen from the
+    //! opposite direction while the front camera is open): the compass azimuth, turned to true
+    //! north by magneticDeclination when trueNorth is set and the declination is known; 0
+    //! before a reading.
     Q_PROPERTY(float heading READ heading NOTIFY headingChanged)
+    //! Degrees the magnetic north lies east of true north where the device is (negative: west),
+    //! from the World Magnetic Model 2025 on today's date; NaN before the first fix.
+    Q_PROPERTY(qreal magneticDeclination READ magneticDeclination NOTIFY magneticDeclinationChanged)
+    //! True (the default): the heading is turned from magnetic to true north, so that pins stand
+    //! on their landmarks. False: the heading is the compass azimuth itself.
+    Q_PROPERTY(bool trueNorth READ trueNorth WRITE setTrueNorth NOTIFY trueNorthChanged)
     //! Seconds: the time constant of a low-pass filter of the heading, pitch and roll, which
     //! turns the short way across north and settles as fast whatever the sensors' rate
     //! (63 % of a step in that time). 0 (the default): each reading as it comes.
@@ -98,6 +110,10 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     Q_PROPERTY(bool followTilt READ followTilt WRITE setFollowTilt NOTIFY followTiltChanged)
     //! The device position the pins are drawn from; invalid without a fix.
     Q_PROPERTY(QGeoCoordinate coordinate READ coordinate NOTIFY coordinateChanged)
+    //! True (the default): coordinate is filtered by the fixes' reported horizontal accuracy, so
+    //! that an isolated jump of the receiver is held back and a real move followed within two
+    //! fixes; fixes without an accuracy are taken as they come. False: each fix as it comes.
+    Q_PROPERTY(bool positionFilter READ positionFilter WRITE setPositionFilter NOTIFY positionFilterChanged)
     //! Where composites are saved, created when missing; by default the
     //! platform's pictures folder (QStandardPaths::PicturesLocation), which a reset restores.
     Q_PROPERTY(QString picturesFolder READ picturesFolder WRITE setPicturesFolder RESET resetPicturesFolder
@@ -126,12 +142,17 @@ public:
     //! A value that isFieldOfView() refuses is refused with a diagnostic.
     void setFieldOfView(qreal degrees);
     float heading() const;
+    qreal magneticDeclination() const;
+    bool trueNorth() const;
+    void setTrueNorth(bool on);
     qreal smoothing() const;
     //! A value below 0 or not finite is refused with a diagnostic.
     void setSmoothing(qreal seconds);
     bool followTilt() const;
     void setFollowTilt(bool follow);
     QGeoCoordinate coordinate() const;
+    bool positionFilter() const;
+    void setPositionFilter(bool on);
     QString picturesFolder() const;
     void setPicturesFolder(const QString &folder);
     void resetPicturesFolder();
@@ -158,9 +179,12 @@ Q_SIGNALS:
     void pinClicked(SkyglassCameraItem *pin);
     void fieldOfViewChanged();
     void headingChanged();
+    void magneticDeclinationChanged();
+    void trueNorthChanged();
     void smoothingChanged();
     void followTiltChanged();
     void coordinateChanged();
+    void positionFilterChanged();
     void picturesFolderChanged();
     //! Never emitted: the item has no delegate. Kept for documents that handle it.
     void delegateChanged(QQmlComponent *delegate);
@@ -180,6 +204,7 @@ protected:
 
 private:
     void startPositionUpdates();
+    void takePosition(const QGeoPositionInfo &info);
     void announceHeading();
     bool isLookingBack() const;
     void tiltChanged();
@@ -205,6 +230,10 @@ private:
     qreal smoothingSeconds = 0;
     bool followingTilt = false;
     float announcedHeading = 0;
+    bool trueNorthOn = true;
+    bool filteringPosition = true;
+    // The latest fix as the source reported it, which the filter started from.
+    QGeoPositionInfo latestFix;
     QString pictures;
     // The pictures asked for and not yet arrived, by capture id, with what
     // was set when each was asked for.
@@ -215,6 +244,8 @@ private:
     DeviceOrientation *const orientation;
     std::unique_ptr<SightingCache> sightings;
     std::unique_ptr<DrawnPins> drawn;
+    std::unique_ptr<MagneticDeclination> declination;
+    std::unique_ptr<PositionFilter> filter;
     QPointer<SkyglassCameraItem> pressedPin;
 };
 

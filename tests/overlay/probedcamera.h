@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 // The overlay item with its device state readable, so that tests can wait
 // until the simulated compass and positioning source have reached it.
 class ProbedCamera : public SkyglassCamera
@@ -15,7 +17,16 @@ class ProbedCamera : public SkyglassCamera
 public:
     ~ProbedCamera() override { stopFrames(); }
 
-    qreal heading() const { return compass.azimuth; }
+    // The heading the latest compass reading gives, from true north where the item turns it
+    // (without the front camera's half turn); rounded to a nanodegree, so that a heading turned
+    // by the declination and back reads exactly as set.
+    qreal heading() const
+    {
+        const qreal declination = trueNorth() && !qIsNaN(magneticDeclination()) ? magneticDeclination() : 0;
+        const qreal degrees = std::fmod(compass.azimuth + declination + 360, 360);
+        return std::fmod(std::round(degrees * 1e9) / 1e9, 360);
+    }
+    qreal compassAzimuth() const { return compass.azimuth; }
     QGeoPositionInfo observer() const { return position; }
 
     QImage painted(const QSize &size = QSize(640, 480))

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QGeoCoordinate>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void headingFollowsTheCompass();
     void coordinateFollowsThePosition();
     void coordinateIsInvalidWithoutAFix();
+    void coordinateHoldsBackAJump_data();
+    void coordinateHoldsBackAJump();
     void distanceAnnouncesChanges();
 
 private:
@@ -88,6 +91,45 @@ void TestDeviceState::coordinateIsInvalidWithoutAFix()
     SimulatedDevice::instance()->setPositionSilent(false);
     QTRY_COMPARE(camera->coordinate(), louvre);
     QCOMPARE(changed.count(), 1);
+}
+
+void TestDeviceState::coordinateHoldsBackAJump_data()
+{
+    QTest::addColumn<bool>("filtered");
+    QTest::newRow("filtered") << true;
+    QTest::newRow("each fix as it comes") << false;
+}
+
+void TestDeviceState::coordinateHoldsBackAJump()
+{
+    QFETCH(bool, filtered);
+    cleanup();
+    SimulatedDevice::instance()->reset();
+    const QGeoCoordinate here(48.8584, 2.2945);
+    const QGeoCoordinate jump = here.atDistanceAndAzimuth(80, 0);
+    const QGeoCoordinate there = here.atDistanceAndAzimuth(50, 90);
+    const auto fix = [](const QGeoCoordinate &at) {
+        QGeoPositionInfo info(at, QDateTime());
+        info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, 5);
+        return info;
+    };
+    // The receiver jumps for one fix, then the device really moves.
+    SimulatedDevice::instance()->setTrack({fix(here), fix(here), fix(jump), fix(here), fix(there)});
+    camera = std::make_unique<SkyglassCamera>();
+    camera->setPositionFilter(filtered);
+    QList<QGeoCoordinate> seen;
+    connect(camera.get(), &SkyglassCamera::coordinateChanged, this, [&] { seen.append(camera->coordinate()); });
+    if (filtered) {
+        const QRegularExpression heldBack(QStringLiteral("^position fix held back: "));
+        QTest::ignoreMessage(QtDebugMsg, heldBack);
+        QTest::ignoreMessage(QtDebugMsg, heldBack);
+    }
+
+    // The track repeats its last fix, which confirms the move.
+    QTRY_COMPARE_WITH_TIMEOUT(seen.value(seen.size() - 1), there, 10000);
+    const QList<QGeoCoordinate> each = {here, jump, here, there};
+    const QList<QGeoCoordinate> heldBack = {here, there};
+    QCOMPARE(seen, filtered ? heldBack : each);
 }
 
 void TestDeviceState::distanceAnnouncesChanges()

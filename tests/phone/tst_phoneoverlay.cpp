@@ -31,6 +31,9 @@ constexpr int PositionTimeout = 30000;
 class PhoneCamera : public ProbedCamera
 {
 public:
+    // The mocked compass's heading stands for the true one here: the stack
+    // is what is tested, true north on the simulated device.
+    PhoneCamera() { setTrueNorth(false); }
     const AccelerometerInfo &tilt() const { return accelerometer; }
     qreal smoothedHeading() const { return SkyglassCamera::heading(); }
 };
@@ -126,8 +129,10 @@ void TestPhoneOverlay::followsHeadingAndPosition()
     QTRY_COMPARE(pinX(camera->painted()), 320);
 
     // Past the pin, which now lies behind.
+    // GeoClue reports the move once, with its accuracy: the filter holds it
+    // back until the fix the item asks for after five quiet seconds confirms it.
     QVERIFY(phone.setPosition(Beyond));
-    QTRY_COMPARE(camera->observer().coordinate(), Beyond);
+    QTRY_COMPARE_WITH_TIMEOUT(camera->observer().coordinate(), Beyond, PositionTimeout);
     QCOMPARE(pinX(camera->painted()), -1);
     QCOMPARE(camera->pinsDrawn(), 0);
 }

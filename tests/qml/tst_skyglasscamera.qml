@@ -22,6 +22,9 @@ SkyglassTestCase {
         property int pinsDrawn: camera.pinsDrawn
         property real fieldOfView: camera.fieldOfView
         property real heading: camera.heading
+        property real magneticDeclination: camera.magneticDeclination
+        property bool trueNorth: camera.trueNorth
+        property bool positionFilter: camera.positionFilter
         property var coordinate: camera.coordinate
         property bool hasFix: camera.coordinate.isValid
         property string picturesFolder: camera.picturesFolder
@@ -40,6 +43,8 @@ SkyglassTestCase {
     SignalSpy { id: delegateSpy; target: camera; signalName: "delegateChanged" }
     SignalSpy { id: fieldOfViewSpy; target: camera; signalName: "fieldOfViewChanged" }
     SignalSpy { id: fillModeSpy; target: camera; signalName: "fillModeChanged" }
+    SignalSpy { id: trueNorthSpy; target: camera; signalName: "trueNorthChanged" }
+    SignalSpy { id: positionFilterSpy; target: camera; signalName: "positionFilterChanged" }
 
     function readFile(fileName) {
         var request = new XMLHttpRequest()
@@ -150,5 +155,27 @@ SkyglassTestCase {
         compare(fillModeSpy.count, 1)
         camera.fieldOfView = 0
         camera.fillMode = SkyglassCamera.Unscaled
+    }
+
+    function test_trueNorthAndPositionFilter() {
+        // Facing true north in Paris, where magnetic north lies a little east of it.
+        tryVerify(function() { return !isNaN(bound.magneticDeclination) })
+        verify(bound.magneticDeclination > 0 && bound.magneticDeclination < 5, bound.magneticDeclination)
+        compare(bound.trueNorth, true)
+        compare(bound.positionFilter, true)
+        fuzzyCompare(bound.heading, 0, 1e-3)
+        camera.trueNorth = false
+        compare(trueNorthSpy.count, 1)
+        compare(bound.trueNorth, false)
+        fuzzyCompare(bound.heading, 360 - bound.magneticDeclination, 1e-3)
+        camera.trueNorth = true
+        fuzzyCompare(bound.heading, 0, 1e-3)
+        // Fixes without an accuracy, as the simulated device gives by default, pass through either way.
+        camera.positionFilter = false
+        compare(positionFilterSpy.count, 1)
+        compare(bound.positionFilter, false)
+        fuzzyCompare(bound.coordinate.latitude, 48.8584, 1e-6)
+        camera.positionFilter = true
+        compare(positionFilterSpy.count, 2)
     }
 }

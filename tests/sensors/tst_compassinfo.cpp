@@ -46,9 +46,10 @@ void TestCompassInfo::followsTheSimulatedDevice()
     QVERIFY(info.sensor->isActive());
     QSignalSpy readings(info.sensor, &QSensor::readingChanged);
 
-    QTRY_COMPARE(info.azimuth, 123.25);
+    // The simulated compass reads from magnetic north.
+    QTRY_COMPARE(info.azimuth, SimulatedDevice::instance()->magneticAzimuth(123.25));
     SimulatedDevice::instance()->setHeading(7.5);
-    QTRY_COMPARE(info.azimuth, 7.5);
+    QTRY_COMPARE(info.azimuth, SimulatedDevice::instance()->magneticAzimuth(7.5));
     QCOMPARE(readings.count(), 0);
 }
 

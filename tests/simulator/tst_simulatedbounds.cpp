@@ -27,6 +27,8 @@ private Q_SLOTS:
     void headingNoise_data();
     void headingNoise();
     void seedRepeatsTheNoise();
+    void positionAndDeclination_data();
+    void positionAndDeclination();
 };
 
 void tst_SimulatedBounds::sweep_data()
@@ -210,6 +212,57 @@ void tst_SimulatedBounds::seedRepeatsTheNoise()
     // Noise of 10 degrees about the heading, not a heading of its own.
     for (qreal heading : first)
         QVERIFY2(qAbs(std::remainder(heading - 100, 360.0)) < 60, qPrintable(QString::number(heading)));
+}
+
+// The settings of the position's noise and of the compass's declination, by name.
+struct RealSetting {
+    bool (SimulatedDevice::*set)(qreal);
+    qreal (SimulatedDevice::*get)() const;
+    qreal defaultValue;
+};
+
+void tst_SimulatedBounds::positionAndDeclination_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<qreal>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("no position noise") << "positionNoise" << 0.0 << true;
+    QTest::newRow("most position noise") << "positionNoise" << SimulatedDevice::LargestPositionNoise << true;
+    QTest::newRow("too much position noise") << "positionNoise" << SimulatedDevice::LargestPositionNoise + 1 << false;
+    QTest::newRow("negative position noise") << "positionNoise" << -1.0 << false;
+    QTest::newRow("position noise not a number") << "positionNoise" << qQNaN() << false;
+    QTest::newRow("every fix an outlier") << "outlierShare" << 1.0 << true;
+    QTest::newRow("outlier share above 1") << "outlierShare" << 1.5 << false;
+    QTest::newRow("outlier share below 0") << "outlierShare" << -0.1 << false;
+    QTest::newRow("outlier share not a number") << "outlierShare" << qQNaN() << false;
+    QTest::newRow("farthest outlier") << "outlierDistance" << SimulatedDevice::FarthestOutlier << true;
+    QTest::newRow("outlier too far") << "outlierDistance" << SimulatedDevice::FarthestOutlier + 1 << false;
+    QTest::newRow("outlier at no distance") << "outlierDistance" << 0.0 << false;
+    QTest::newRow("outlier distance infinite") << "outlierDistance" << qInf() << false;
+    QTest::newRow("declination west") << "declination" << -SimulatedDevice::LargestDeclination << true;
+    QTest::newRow("declination too far east") << "declination" << SimulatedDevice::LargestDeclination + 1 << false;
+    QTest::newRow("declination infinite") << "declination" << qInf() << false;
+}
+
+void tst_SimulatedBounds::positionAndDeclination()
+{
+    QFETCH(QString, setting);
+    QFETCH(qreal, value);
+    QFETCH(bool, taken);
+    const QHash<QString, RealSetting> settings = {
+        {QStringLiteral("positionNoise"), {&SimulatedDevice::setPositionNoise, &SimulatedDevice::positionNoise, 0}},
+        {QStringLiteral("outlierShare"), {&SimulatedDevice::setOutlierShare, &SimulatedDevice::outlierShare, 0}},
+        {QStringLiteral("outlierDistance"),
+         {&SimulatedDevice::setOutlierDistance, &SimulatedDevice::outlierDistance, 80}},
+        // Set to 0 first, as the model's declination depends on the date.
+        {QStringLiteral("declination"), {&SimulatedDevice::setDeclination, &SimulatedDevice::declination, 0}},
+    };
+    const RealSetting s = settings.value(setting);
+    SimulatedDevice *device = SimulatedDevice::instance();
+    if (setting == QLatin1String("declination"))
+        QVERIFY(device->setDeclination(0));
+    QCOMPARE((device->*s.set)(value), taken);
+    QCOMPARE((device->*s.get)(), taken ? value : s.defaultValue);
 }
 
 QTEST_MAIN(tst_SimulatedBounds)

@@ -20,7 +20,7 @@ class tst_SimulatedEnvironment : public QObject
 
 private Q_SLOTS:
     void malformedValueIsIgnored();
-    void compassReadsTheHeading();
+    void compassReadsTheHeadingLessTheDeclination();
     void accelerometerReadsThePitchAndRoll();
     void sourceDeliversThePosition();
     void cameraStreamsTheFrameSizeAndRate();
@@ -35,12 +35,12 @@ void tst_SimulatedEnvironment::malformedValueIsIgnored()
     QTRY_VERIFY(compass.reading() && compass.reading()->timestamp() > 0);
 }
 
-void tst_SimulatedEnvironment::compassReadsTheHeading()
+void tst_SimulatedEnvironment::compassReadsTheHeadingLessTheDeclination()
 {
     QCompass compass;
     QVERIFY(compass.start());
     QTRY_VERIFY(compass.reading() && compass.reading()->timestamp() > 0);
-    QCOMPARE(compass.reading()->azimuth(), qreal(123.5));
+    QCOMPARE(compass.reading()->azimuth(), qreal(125));
 }
 
 void tst_SimulatedEnvironment::accelerometerReadsThePitchAndRoll()
@@ -64,8 +64,12 @@ void tst_SimulatedEnvironment::sourceDeliversThePosition()
     QSignalSpy updated(source.get(), &QGeoPositionInfoSource::positionUpdated);
     source->requestUpdate(1000);
     QVERIFY(updated.wait());
-    QCOMPARE(updated.at(0).at(0).value<QGeoPositionInfo>().coordinate(),
-             QGeoCoordinate(51.5007, -0.1246, 20));
+    // Off by the noise, which the fix reports as its accuracy; six standard deviations is never reached.
+    const QGeoPositionInfo fix = updated.at(0).at(0).value<QGeoPositionInfo>();
+    QVERIFY2(fix.coordinate().distanceTo(QGeoCoordinate(51.5007, -0.1246)) < 6 * 4,
+             qPrintable(fix.coordinate().toString()));
+    QCOMPARE(fix.coordinate().altitude(), 20.0);
+    QCOMPARE(fix.attribute(QGeoPositionInfo::HorizontalAccuracy), 4.0);
 }
 
 void tst_SimulatedEnvironment::cameraStreamsTheFrameSizeAndRate()

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void requestUpdateDeliversOnce();
     void silentDeviceTimesOut();
     void replaysATrackInOrder();
+    void noiseAndOutliersWithTheirAccuracy();
     void replaysAnNmeaLogInOrder();
     void nmeaLogThatIsNoFileIsAnAccessError_data();
     void nmeaLogThatIsNoFileIsAnAccessError();
@@ -145,6 +146,33 @@ void tst_SimulatedPosition::replaysATrackInOrder()
     QTRY_VERIFY(updated.count() >= 5);
     for (int i = 0; i < updated.count(); ++i)
         QCOMPARE(coordinateOf(updated, i), track.at(qMin(i, track.size() - 1)).coordinate());
+}
+
+void tst_SimulatedPosition::noiseAndOutliersWithTheirAccuracy()
+{
+    const QGeoCoordinate paris(48.8584, 2.2945, 35);
+    SimulatedDevice *device = SimulatedDevice::instance();
+    device->setPosition(paris);
+    QVERIFY(device->setPositionNoise(4));
+    QVERIFY(device->setOutlierShare(0.25));
+    QVERIFY(device->setOutlierDistance(200));
+    device->setSeed(7);
+    const auto source = defaultSource();
+    QSignalSpy updated(source.get(), &QGeoPositionInfoSource::positionUpdated);
+    source->startUpdates();
+    QTRY_VERIFY(updated.count() >= 40);
+
+    // Good fixes lie within a few standard deviations, outliers about 200 m off.
+    int outliers = 0;
+    for (int i = 0; i < 40; ++i) {
+        const QGeoPositionInfo info = updated.at(i).at(0).value<QGeoPositionInfo>();
+        QCOMPARE(info.attribute(QGeoPositionInfo::HorizontalAccuracy), 4.0);
+        QCOMPARE(info.coordinate().altitude(), paris.altitude());
+        const qreal off = info.coordinate().distanceTo(paris);
+        QVERIFY2(off < 6 * 4 || qAbs(off - 200) < 6 * 4, qPrintable(QString::number(off)));
+        outliers += off > 100;
+    }
+    QVERIFY2(outliers > 2 && outliers < 20, qPrintable(QString::number(outliers)));
 }
 
 void tst_SimulatedPosition::replaysAnNmeaLogInOrder()

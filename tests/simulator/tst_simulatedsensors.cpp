@@ -4,6 +4,7 @@
 
 #include <skyglassqt_p.h>
 
+#include <magneticmodel.h>
 #include <simulateddevice.h>
 
 namespace {
@@ -45,8 +46,8 @@ private Q_SLOTS:
 
     void simulatorBackendsAreTheDefault_data();
     void simulatorBackendsAreTheDefault();
-    void compassReadsTheHeading_data();
-    void compassReadsTheHeading();
+    void compassReadsTheMagneticHeading_data();
+    void compassReadsTheMagneticHeading();
     void sweepTurnsTheCompass();
     void accelerometerReadsGravity_data();
     void accelerometerReadsGravity();
@@ -83,21 +84,29 @@ void tst_SimulatedSensors::simulatorBackendsAreTheDefault()
     QVERIFY(!sensor.isActive());
 }
 
-void tst_SimulatedSensors::compassReadsTheHeading_data()
+void tst_SimulatedSensors::compassReadsTheMagneticHeading_data()
 {
     QTest::addColumn<qreal>("heading");
+    QTest::addColumn<qreal>("declination");
     QTest::addColumn<qreal>("azimuth");
-    QTest::newRow("north") << qreal(0) << qreal(0);
-    QTest::newRow("south-east") << qreal(123.5) << qreal(123.5);
-    QTest::newRow("just west of north") << qreal(359.75) << qreal(359.75);
-    QTest::newRow("negative wraps") << qreal(-90) << qreal(270);
+    QTest::newRow("north") << qreal(0) << qreal(0) << qreal(0);
+    QTest::newRow("south-east") << qreal(123.5) << qreal(0) << qreal(123.5);
+    QTest::newRow("just west of north") << qreal(359.75) << qreal(0) << qreal(359.75);
+    QTest::newRow("negative wraps") << qreal(-90) << qreal(0) << qreal(270);
+    QTest::newRow("declination east") << qreal(123.5) << qreal(15.25) << qreal(108.25);
+    QTest::newRow("declination west, across north") << qreal(359.75) << qreal(-27) << qreal(26.75);
+    // Paris, the default position, on today's date.
+    QTest::newRow("the model's declination") << qreal(123.5) << qQNaN()
+        << qreal(123.5) - MagneticModel::declination(48.8584, 2.2945, 0, MagneticModel::decimalYear(QDateTime::currentDateTimeUtc().date()));
 }
 
-void tst_SimulatedSensors::compassReadsTheHeading()
+void tst_SimulatedSensors::compassReadsTheMagneticHeading()
 {
     QFETCH(qreal, heading);
+    QFETCH(qreal, declination);
     QFETCH(qreal, azimuth);
     SimulatedDevice::instance()->setHeading(heading);
+    QVERIFY(SimulatedDevice::instance()->setDeclination(declination));
     QCompass compass;
     CompassRecorder recorder;
     compass.addFilter(&recorder);
@@ -194,6 +203,7 @@ void tst_SimulatedSensors::compassNoiseRepeatsWithItsSeed()
 {
     SimulatedDevice *device = SimulatedDevice::instance();
     device->setHeading(0);
+    device->setDeclination(0);
     QVERIFY(device->setHeadingNoise(3));
     QVERIFY(!device->setHeadingNoise(-1));
     const auto read = [](QList<qreal> *azimuths) {
