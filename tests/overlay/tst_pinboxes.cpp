@@ -354,6 +354,13 @@ void TestPinBoxes::keptBoxesFollowTheirCauses()
     QFETCH(QString, message);
     QFETCH(int, pointSize);
 
+    // Headings by the compass alone: the walk is shorter than the overlay
+    // moves before it works the declination out again, so a fresh overlay
+    // at the end of it would place the pin by another one.
+    SimulatedDevice::instance()->setDeclination(0);
+    camera->setTrueNorth(false);
+    QTRY_COMPARE(camera->heading(), 90.0);
+
     SkyglassCameraItem *pin = pinTowards(90, 9, message);
     model->appendRow(pin);
     camera->setLabelFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
@@ -383,6 +390,7 @@ void TestPinBoxes::keptBoxesFollowTheirCauses()
     SkyglassCameraModel pins;
     pins.appendRow(pinTowards(90, 9, pin->message()));
     fresh.setModel(&pins);
+    fresh.setTrueNorth(false);
     fresh.setLabelFont(camera->labelFont());
     QTRY_COMPARE(fresh.observer().coordinate(), camera->observer().coordinate());
     QTRY_COMPARE(fresh.heading(), 90.0);
