@@ -187,6 +187,7 @@ private:
     PinPainter pinPainter(const Tilt &tilt) const;
     void reportComposite(const QString &fileName, const QString &failure);
     void failCapture(const QString &failure);
+    void finishPicturesAtQuit();
     void captureError(int id, ImageCapture::Error error, const QString &message);
     template <typename Picture>
     void compose(int id, Picture picture);
