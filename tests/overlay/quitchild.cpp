@@ -5,10 +5,12 @@
 //                                destroyed, then quit on the next pass
 //   quitchild destroyed-unquit FOLDER  the same, but the application object
 //                                goes without its event loop having run
+//   quitchild stalled FOLDER     one picture asked for from a stalled camera
 // The documents ask for one picture once the camera is ready and quit at
 // once. Prints "asked ID" for each picture asked for (-1: refused), and
 // "saved NAME" and "failed REASON" for each report it sees.
 
+#include <simulateddevice.h>
 #include <skyglasscamera.h>
 
 #include <QEventLoop>
@@ -20,6 +22,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -119,6 +122,29 @@ int destroyedThenEnded(QGuiApplication &app, const QString &folder, bool quits)
     return quits ? app.exec() : loop.exec();
 }
 
+// One picture asked for from a camera whose stream stalled before its first
+// frame (on Qt 6 it never arrives), and quit on the next pass.
+int stalledThenQuit(QGuiApplication &app, const QString &folder)
+{
+    SkyglassCamera camera;
+    camera.setSize(QSizeF(640, 480));
+    camera.setPicturesFolder(folder);
+    QObject::connect(&camera, &QNativeCamera::imageSaved, [](const QString &name) { print("saved", name); });
+    QObject::connect(&camera, &SkyglassCamera::captureFailed, [](const QString &why) { print("failed", why); });
+    bool asked = false;
+    QObject::connect(&camera, &QNativeCamera::readyForCaptureChanged, &camera, [&camera, &app, &asked] {
+        if (!camera.isReadyForCapture() || std::exchange(asked, true))
+            return;
+        QTimer::singleShot(0, &camera, [&camera, &app] {
+            print("asked", QString::number(camera.captureImage()));
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        });
+    });
+    SimulatedDevice::instance()->setCameraStalled(true);
+    camera.start(camera.availableDevices().value(0));
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -135,6 +161,8 @@ int main(int argc, char *argv[])
         return inEngineOfTheApplication(app, folder);
     if (scenario == QLatin1String("destroyed"))
         return destroyedThenEnded(app, folder, true);
+    if (scenario == QLatin1String("stalled"))
+        return stalledThenQuit(app, folder);
     if (scenario == QLatin1String("destroyed-unquit"))
         return destroyedThenEnded(app, folder, false);
     return 2;

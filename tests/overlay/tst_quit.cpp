@@ -97,6 +97,8 @@ void TestQuit::pictures_data()
 
     QTest::newRow("quit right after asking, view") << "view" << 1 << true;
     QTest::newRow("quit right after asking, engine of the application") << "engine-child" << 1 << true;
+    // Reported failed when it has not come in time.
+    QTest::newRow("quit while the camera has stalled") << "stalled" << 1 << true;
     // Of the item destroyed, the pictures it took are saved.
     QTest::newRow("item destroyed, then quit") << "destroyed" << 3 << false;
     QTest::newRow("item destroyed, application object gone without quitting") << "destroyed-unquit" << 3 << false;
