@@ -1,5 +1,6 @@
 #include "qnativecamera.h"
 
+#include "applicationquit_p.h"
 #include "cameradevice_p.h"
 #include "skyglasslogging_p.h"
 #include "videoframecopy_p.h"
@@ -41,6 +42,12 @@ QNativeCamera::QNativeCamera(QQuickItem *parent)
     // (above and below an unscaled picture). An opaque item is not blended.
     setOpaquePainting(true);
     setFillColor(Qt::black);
+    // No camera runs on into the process's exit, whenever the item goes.
+    if (const ApplicationQuit *quit = ApplicationQuit::instance())
+        connect(quit, &ApplicationQuit::closing, this, [this] {
+            if (device)
+                stop();
+        });
 }
 
 QNativeCamera::~QNativeCamera()

@@ -1,5 +1,7 @@
 #include "compositequeue_p.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 CompositeQueue::CompositeQueue(QObject *parent)
@@ -17,10 +19,29 @@ CompositeQueue::~CompositeQueue()
 
 void CompositeQueue::add(CompositeJob job)
 {
+    ++unreported;
     // The job is moved into the pool; the GUI thread keeps no reference to it.
     pool.start([this, job = std::move(job)]() mutable {
         const CompositeJob::Result result = job.run();
         QMetaObject::invokeMethod(
-            this, [this, result] { Q_EMIT finished(result.fileName, result.failure); }, Qt::QueuedConnection);
+            this,
+            [this, result] {
+                --unreported;
+                Q_EMIT finished(result.fileName, result.failure);
+            },
+            Qt::QueuedConnection);
     });
+}
+
+bool CompositeQueue::isIdle() const
+{
+    return unreported == 0;
+}
+
+void CompositeQueue::finish()
+{
+    pool.waitForDone();
+    // A handler of a report may destroy this queue; the reports still
+    // queued for it go with it.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }

@@ -22,6 +22,10 @@ public:
     ~CompositeQueue() override;
 
     void add(CompositeJob job);
+    //! Whether every composite added has been reported.
+    bool isIdle() const;
+    //! Waits for the composites not done yet and reports them now, in order.
+    void finish();
 
 Q_SIGNALS:
     // `failure` is empty when the picture was saved as `fileName`.
@@ -29,6 +33,8 @@ Q_SIGNALS:
 
 private:
     QThreadPool pool;
+    // Added and not yet reported; touched on the queue's thread only.
+    int unreported = 0;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "pendingcaptures_p.h"
 
+#include "applicationquit_p.h"
 #include "skyglasslogging_p.h"
 
 #include <utility>
@@ -14,7 +15,11 @@ void PendingCaptures::adopt(CameraDevice *device, CameraDevice::ImageCapture *ca
                             QHash<int, AskedPicture> asked)
 {
     // Owns itself: it goes once its pictures are done.
-    new PendingCaptures(device, capture, std::move(asked));
+    auto *pending = new PendingCaptures(device, capture, std::move(asked));
+    if (ApplicationQuit::hasBegun())
+        pending->finishAtQuit();
+    else
+        connect(ApplicationQuit::instance(), &ApplicationQuit::finishing, pending, &PendingCaptures::finishAtQuit);
 }
 
 CompositeJob PendingCaptures::compositeOf(CameraDevice::Picture picture, PinPainter::Pass pins,
@@ -44,6 +49,10 @@ PendingCaptures::PendingCaptures(CameraDevice *device, CameraDevice::ImageCaptur
 {
     connect(capture, CameraDevice::PictureArrived, this, &PendingCaptures::arrived);
     connect(capture, CameraDevice::CaptureFailed, this, &PendingCaptures::failed);
+    // No timer once the quit has begun: no event loop may run again, and
+    // none may be left on this thread.
+    if (ApplicationQuit::hasBegun())
+        return;
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, this, &QObject::deleteLater);
     deadline.start(LongestWaitMs);
@@ -69,6 +78,15 @@ void PendingCaptures::failed(int id)
 {
     asked.remove(id);
     finishWhenDone();
+}
+
+void PendingCaptures::finishAtQuit()
+{
+    // The event loop may delete it while it waits, once the last has arrived.
+    const QPointer<PendingCaptures> self(this);
+    if (const ApplicationQuit *quit = ApplicationQuit::instance())
+        quit->waitUntil([&self] { return !self || self->asked.isEmpty(); });
+    delete self.data();
 }
 
 void PendingCaptures::finishWhenDone()

@@ -26,6 +26,10 @@ struct AskedPicture {
  * each of them has arrived and been saved whole, or has failed, or five
  * seconds have passed; then the camera closes and this object goes. Nothing
  * is reported: there is no one left to tell.
+ *
+ * The application's quit does not wait for the event loop to delete it: it
+ * finishes them there and then, within the quit's own five seconds, and once
+ * the quit has begun an adopted camera is finished at once.
  */
 class PendingCaptures : public QObject
 {
@@ -48,6 +52,8 @@ private:
     void arrived(int id, const CameraDevice::Picture &picture);
     void failed(int id);
     void finishWhenDone();
+    // Waits for the pictures while the application quits, then goes.
+    void finishAtQuit();
 
     CameraDevice *device;
     QHash<int, AskedPicture> asked;

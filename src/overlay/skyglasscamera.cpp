@@ -1,5 +1,6 @@
 #include "skyglasscamera.h"
 
+#include "applicationquit_p.h"
 #include "compositefile_p.h"
 #include "compositequeue_p.h"
 #include "deviceorientation_p.h"
@@ -15,6 +16,7 @@
 #include "skyglasscameramodel.h"
 #include "skyglasslogging_p.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,6 +51,8 @@ SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     connect(composites, &CompositeQueue::finished, this, &SkyglassCamera::reportComposite);
     // Queued: icons are read on a pool thread.
     connect(&IconCache::instance(), &IconCache::iconReady, this, &QQuickItem::update);
+    if (const ApplicationQuit *quit = ApplicationQuit::instance())
+        connect(quit, &ApplicationQuit::finishing, this, &SkyglassCamera::finishPicturesAtQuit);
 }
 
 SkyglassCamera::~SkyglassCamera()
@@ -405,6 +409,11 @@ void SkyglassCamera::takePosition(const QGeoPositionInfo &info)
 int SkyglassCamera::captureImage()
 {
     qCDebug(lcOverlay) << "SkyglassCamera capture";
+    // Its camera is about to close.
+    if (ApplicationQuit::hasBegun()) {
+        failCapture(QStringLiteral("The application is quitting"));
+        return -1;
+    }
     // A capture control that is not ready drops the request without a word.
     if (!isReadyForCapture()) {
         failCapture(QStringLiteral("The camera is not ready to capture"));
@@ -458,6 +467,25 @@ void SkyglassCamera::captureError(int id, ImageCapture::Error, const QString &me
 {
     if (askedFor.remove(id) > 0)
         failCapture(message);
+}
+
+// Every picture asked for is saved or reported failed before the quit goes
+// on, while QML can still hear of it.
+void SkyglassCamera::finishPicturesAtQuit()
+{
+    const QPointer<SkyglassCamera> self(this);
+    ApplicationQuit::instance()->waitUntil(
+        [&self] { return !self || (self->askedFor.isEmpty() && self->composites->isIdle()); });
+    if (!self)
+        return;
+    // A handler of a report may destroy the item.
+    composites->finish();
+    if (!self)
+        return;
+    for (int late = askedFor.size(); late > 0; --late)
+        failCapture(QStringLiteral("The application quit before the picture arrived"));
+    askedFor.clear();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 // Reported as a composite is: from the event loop.

@@ -71,7 +71,10 @@ class SkyglassCameraItem;
     A picture goes to the picturesFolder set when it was asked for. The
     destructor waits for the composites under way, and the camera lives on
     (for five seconds at most) until the pictures asked for have arrived:
-    they are saved, not reported.
+    they are saved, not reported. When the application quits, every picture
+    asked for is saved and reported, or reported failed, within five seconds
+    for all of them, before the camera closes; a capture asked for after that
+    is refused.
 */
 class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
 {
@@ -218,6 +221,7 @@ private:
     PinPainter pinPainter(const Tilt &tilt) const;
     void reportComposite(const QString &fileName, const QString &failure);
     void failCapture(const QString &failure);
+    void finishPicturesAtQuit();
     void captureError(int id, ImageCapture::Error error, const QString &message);
     template <typename Picture>
     void compose(int id, Picture picture);
