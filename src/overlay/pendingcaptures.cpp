@@ -10,11 +10,10 @@ constexpr int LongestWaitMs = 5000;
 
 } // namespace
 
-void PendingCaptures::adopt(CameraDevice *device, CameraDevice::ImageCapture *capture,
-                            QHash<int, AskedPicture> asked)
+void PendingCaptures::adopt(CameraDevice *device, QHash<int, AskedPicture> asked)
 {
     // Owns itself: it goes once its pictures are done.
-    new PendingCaptures(device, capture, std::move(asked));
+    new PendingCaptures(device, std::move(asked));
 }
 
 CompositeJob PendingCaptures::compositeOf(CameraDevice::Picture picture, PinPainter::Pass pins,
@@ -37,13 +36,12 @@ CompositeJob PendingCaptures::compositeOf(CameraDevice::Picture picture, PinPain
 #endif
 }
 
-PendingCaptures::PendingCaptures(CameraDevice *device, CameraDevice::ImageCapture *capture,
-                                 QHash<int, AskedPicture> asked)
+PendingCaptures::PendingCaptures(CameraDevice *device, QHash<int, AskedPicture> asked)
     : device(device)
     , asked(std::move(asked))
 {
-    connect(capture, CameraDevice::PictureArrived, this, &PendingCaptures::arrived);
-    connect(capture, CameraDevice::CaptureFailed, this, &PendingCaptures::failed);
+    connect(device, &CameraDevice::pictureArrived, this, &PendingCaptures::arrived);
+    connect(device, &CameraDevice::requestFailed, this, &PendingCaptures::failed);
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, this, &QObject::deleteLater);
     deadline.start(LongestWaitMs);
