@@ -5,6 +5,7 @@
 #include <skyglasscameradelegate.h>
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
+#include <skyglassradar.h>
 
 #include <QtQml>
 
@@ -16,4 +17,5 @@ void SkyglassPlugin::registerTypes(const char *uri)
     qmlRegisterType<SkyglassCameraItem>(uri, 1, 0, "SkyglassCameraItem");
     qmlRegisterType<SkyglassCameraModel>(uri, 1, 0, "SkyglassCameraModel");
     qmlRegisterType<SkyglassCameraDelegate>(uri, 1, 0, "SkyglassCameraDelegate");
+    qmlRegisterType<SkyglassRadar>(uri, 1, 0, "SkyglassRadar");
 }
