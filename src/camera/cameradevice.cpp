@@ -35,6 +35,11 @@ int CameraDevice::capture(const QString &fileName)
     return m_requests->ask(fileName);
 }
 
+void CameraDevice::abandonCaptures(const QString &message)
+{
+    m_requests->abandon(message);
+}
+
 QString CameraDevice::captureRefusal() const
 {
     return m_requests->refusal();
@@ -65,7 +70,7 @@ void CameraDevice::relayCapture()
         if (request(id) >= 0)
             Q_EMIT requestFailed(request(id), message);
     });
-    connect(m_requests, &CaptureRequests::refused, this, &CameraDevice::requestFailed);
+    connect(m_requests, &CaptureRequests::failed, this, &CameraDevice::requestFailed);
     relay(this, &CameraDevice::pictureArrived, [](Item *item, int id, const Picture &) { item->pictureDelivered(id); });
     relay(this, &CameraDevice::requestFailed,
           [](Item *item, int id, const QString &message) { item->captureRequestFailed(id, message); });

@@ -91,6 +91,8 @@ public:
     int capture(const QString &fileName);
     //! Why capture() would be refused now; empty when it would be taken.
     QString captureRefusal() const;
+    //! Every picture asked for and not arrived fails with `message`, through requestFailed().
+    void abandonCaptures(const QString &message);
     //! Starts the camera after `ms`, through the event loop, unless it is released first.
     void startAfter(int ms);
 

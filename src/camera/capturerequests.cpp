@@ -2,12 +2,13 @@
 
 #include "cameradevice_p.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 // Translations kept for signals that come after a picture has arrived (a file
-// saved as well); far more than can be under way at once.
+// saved as well), of the pictures that arrived last.
 constexpr int KeptTranslations = 4 * CaptureRequests::MostWaiting;
 
 } // namespace
@@ -62,16 +63,17 @@ int CaptureRequests::send(int request, const QString &fileName)
     underWay.insert(id);
     framesSinceSent = 0;
     requests.insert(id, request);
-    translated.enqueue(id);
-    if (translated.size() > KeptTranslations)
-        requests.remove(translated.dequeue());
     return id;
 }
 
 void CaptureRequests::done(int captureId)
 {
-    if (underWay.remove(captureId))
-        sendWaitingSoon();
+    if (!underWay.remove(captureId))
+        return;
+    finished.enqueue(captureId);
+    if (finished.size() > KeptTranslations)
+        requests.remove(finished.dequeue());
+    sendWaitingSoon();
 }
 
 void CaptureRequests::viewfinderFrameArrived()
@@ -90,6 +92,20 @@ void CaptureRequests::sendWaitingSoon()
         QMetaObject::invokeMethod(this, &CaptureRequests::sendWaiting, Qt::QueuedConnection);
 }
 
+void CaptureRequests::abandon(const QString &message)
+{
+    QList<int> ended;
+    for (const int id : qAsConst(underWay))
+        ended << requests.take(id);
+    std::sort(ended.begin(), ended.end());
+    for (const Waiting &request : qAsConst(waiting))
+        ended << request.request;
+    underWay.clear();
+    waiting.clear();
+    for (const int request : qAsConst(ended))
+        Q_EMIT failed(request, message);
+}
+
 bool CaptureRequests::isPaced() const
 {
     return pacing == Pacing::AsReady || framesSinceSent >= FramesBetweenPictures;
@@ -100,6 +116,6 @@ void CaptureRequests::sendWaiting()
     while (!waiting.isEmpty() && underWay.isEmpty() && capture->isReadyForCapture() && isPaced()) {
         const Waiting next = waiting.dequeue();
         if (send(next.request, next.fileName) < 0)
-            Q_EMIT refused(next.request, capture->errorString());
+            Q_EMIT failed(next.request, capture->errorString());
     }
 }

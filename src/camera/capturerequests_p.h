@@ -55,10 +55,12 @@ public:
     int requestOf(int captureId) const;
     //! Paced AfterViewfinderFrames: a frame of the viewfinder arrived, on this object's thread.
     void viewfinderFrameArrived();
+    //! Every request waiting or under way fails with `message`: the camera closes.
+    void abandon(const QString &message);
 
 Q_SIGNALS:
-    //! A request that waited was refused by the control when its turn came.
-    void refused(int request, const QString &message);
+    //! A request that brings no picture: refused by the control when its turn came, or abandoned.
+    void failed(int request, const QString &message);
 
 private:
     struct Waiting {
@@ -78,10 +80,11 @@ private:
     int framesSinceSent = FramesBetweenPictures;
     int lastRequest = 0;
     QQueue<Waiting> waiting;
-    // The control's ids of pictures under way, and the requests they stand for.
+    // The control's ids of pictures under way and of the last that arrived,
+    // and the requests they stand for.
     QSet<int> underWay;
+    QQueue<int> finished;
     QHash<int, int> requests;
-    QQueue<int> translated;
 };
 
 #endif // CAPTUREREQUESTS_P_H

@@ -226,6 +226,9 @@ void QNativeCamera::stopFrames()
 void QNativeCamera::closeAndAnnounce()
 {
     const bool wasLoaded = cameraState() != UnloadedState;
+    // Reported from the event loop, as every capture's end is.
+    if (device)
+        device->abandonCaptures(QStringLiteral("The camera was closed before the picture was taken"));
     releaseDevice();
     update(); // black again
     const QPointer<QNativeCamera> self(this);

@@ -141,7 +141,9 @@ Q_SIGNALS:
         written, and is empty on failure (`errorString` then says why) and for
         a picture delivered to a buffer only, which ends one event-loop pass
         after it arrived. On this item a capture the control fails is announced
-        by errorOccurred() first.
+        by errorOccurred() first. Pictures not arrived when the camera is
+        stopped or started again fail: "The camera was closed before the
+        picture was taken".
     */
     void captureFinished(int requestId, const QString &fileName, const QString &errorString);
 

@@ -66,7 +66,8 @@ class SkyglassCameraItem;
     camera is ready, or that the capture control reports failed, emits
     captureFailed() as well, so each capture ends in exactly one of the two;
     one whose id was returned then ends with captureFinished(), which names
-    its request. Pictures asked for while the camera is busy wait their turn.
+    its request. Pictures asked for while the camera is busy wait their turn;
+    those not arrived when the camera is stopped or started again fail.
     A picture goes to the picturesFolder set when it was asked for. The
     destructor waits for the composites under way, and the camera lives on
     (for five seconds at most) until the pictures asked for have arrived:

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void captureFinishedEndsEachCapture_data();
     void captureFinishedEndsEachCapture();
     void burstFinishesInOrder();
+    void stopFinishesThePicturesNotArrived();
     void fileCaptureReportsImageSavedOnePassLater();
     void savedNamesReportedTogetherCarryTheLast();
     void captureWithoutDeviceIsRefused();
@@ -775,14 +776,15 @@ void TestQNativeCamera::captureFinishedEndsEachCapture()
     QCOMPARE(finished.count(), 1);
 }
 
-// Each request ends once, under the id it was given, in the order asked.
+// Each request ends once, under the id it was given, in the order asked:
+// also more than Qt 5's control takes at once without a word.
 void TestQNativeCamera::burstFinishesInOrder()
 {
     CapturingCamera item;
     startActive(item, devices.first());
     QSignalSpy finished(&item, &QNativeCamera::captureFinished);
     QList<int> ids;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 40; ++i)
         ids << item.captureImage();
     QVERIFY(!ids.contains(-1));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), ids.size(), 2 * startTimeout);
@@ -795,6 +797,22 @@ void TestQNativeCamera::burstFinishesInOrder()
     QCOMPARE(item.captures.size(), ids.size());
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(item.captures.at(i).first, ids.at(i));
+}
+
+void TestQNativeCamera::stopFinishesThePicturesNotArrived()
+{
+    CapturingCamera item;
+    startActive(item, devices.first());
+    QSignalSpy finished(&item, &QNativeCamera::captureFinished);
+    const QList<int> ids{item.captureImage(), item.captureImage()};
+    QVERIFY(!ids.contains(-1));
+    item.stop();
+    QCOMPARE(finished.count(), 0); // from the event loop
+    QTRY_COMPARE(finished.count(), 2);
+    const QString closed = QStringLiteral("The camera was closed before the picture was taken");
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(finished.at(i), (QList<QVariant>{ids.at(i), QString(), closed}));
+    QVERIFY(item.captures.isEmpty());
 }
 
 void TestQNativeCamera::fileCaptureReportsImageSavedOnePassLater()

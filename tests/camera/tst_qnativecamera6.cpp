@@ -131,6 +131,7 @@ private Q_SLOTS:
     void captureResolutionChoosesTheCameraFormat();
     void compositeDrawnOnTheCapturedPicture();
     void burstWaitsForTheCamera();
+    void stopFailsTheWaitingPictures();
     void framesThatStopAreAnError();
     void unpluggedCameraIsClosed();
     void unpluggedCameraDeletingItsItem();
@@ -412,6 +413,23 @@ void TestQNativeCamera6::burstWaitsForTheCamera()
         QCOMPARE(item.captures.at(i).second.size(), QSize(640, 480));
     }
     QCOMPARE(failed.count(), 1);
+}
+
+// The one under way and those waiting behind it.
+void TestQNativeCamera6::stopFailsTheWaitingPictures()
+{
+    CapturingCamera item;
+    startActive(item, back);
+    QTRY_VERIFY_WITH_TIMEOUT(item.isReadyForCapture(), startTimeout);
+    QSignalSpy finished(&item, &QNativeCamera::captureFinished);
+    const QList<int> ids{item.captureImage(), item.captureImage(), item.captureImage()};
+    QVERIFY(!ids.contains(-1));
+    item.stop();
+    QTRY_COMPARE(finished.count(), ids.size());
+    const QString closed = QStringLiteral("The camera was closed before the picture was taken");
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(finished.at(i), (QList<QVariant>{ids.at(i), QString(), closed}));
+    QVERIFY(item.captures.isEmpty());
 }
 
 void TestQNativeCamera6::framesThatStopAreAnError()

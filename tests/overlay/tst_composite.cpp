@@ -395,13 +395,24 @@ void TestComposite::captureFinishedAfterEachOutcome()
     const QList<QVariant> expected{id, fails ? QString() : outcome, fails ? outcome : QString()};
     QCOMPARE(finished.first(), expected);
 
-    // A refused capture returns no id and finishes nothing.
+    // Asked for and not arrived when the camera stops: failed.
+    const QString closed = QStringLiteral("The camera was closed before the picture was taken");
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    const int pending = camera->captureImage();
+    QVERIFY(pending > id);
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("SkyglassCamera: no picture: \"%1\"").arg(closed)));
     camera->stop();
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(order.mid(2), (QStringList{"captureFailed", "captureFinished"}));
+    QCOMPARE(finished.at(1), (QList<QVariant>{pending, QString(), closed}));
+
+    // A refused capture returns no id and finishes nothing.
     QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
     QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera: no picture: \"The camera is not ready to capture\"");
     QCOMPARE(camera->captureImage(), -1);
-    QTRY_COMPARE(order.last(), QStringLiteral("captureFailed"));
-    QCOMPARE(finished.count(), 1);
+    QTRY_COMPARE(order.size(), 5);
+    QCOMPARE(order.last(), QStringLiteral("captureFailed"));
+    QCOMPARE(finished.count(), 2);
 }
 
 void TestComposite::folderAsItWasWhenAskedFor()
