@@ -6,6 +6,7 @@
 #include <skyglasscameradelegate.h>
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
+#include <skyglassradar.h>
 
 #include <QtQml/qqml.h>
 
@@ -47,6 +48,13 @@ struct SkyglassCameraDelegateForeign
     Q_GADGET
     QML_FOREIGN(SkyglassCameraDelegate)
     QML_NAMED_ELEMENT(SkyglassCameraDelegate)
+};
+
+struct SkyglassRadarForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SkyglassRadar)
+    QML_NAMED_ELEMENT(SkyglassRadar)
 };
 
 #endif

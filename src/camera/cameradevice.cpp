@@ -30,17 +30,50 @@ void CameraDevice::release()
         delete this;
 }
 
+int CameraDevice::capture(const QString &fileName)
+{
+    return m_requests->ask(fileName);
+}
+
+void CameraDevice::abandonCaptures(const QString &message)
+{
+    m_requests->abandon(message);
+}
+
+QString CameraDevice::captureRefusal() const
+{
+    return m_requests->refusal();
+}
+
+// The item sees the requests' ids, never the control's.
 void CameraDevice::relayCapture()
 {
     using Item = QNativeCamera;
-    relay(m_capture, &ImageCapture::imageAvailable,
-          [](Item *item, int id, const QVideoFrame &frame) { item->imageAvailable(id, frame); });
-    relay(m_capture, &ImageCapture::imageCaptured,
-          [](Item *item, int id, const QImage &preview) { item->imageCaptured(id, preview); });
-    relay(m_capture, &ImageCapture::imageExposed, [](Item *item, int id) { item->imageExposed(id); });
+    m_requests = new CaptureRequests(
+        m_capture, [this](const QString &fileName) { return send(fileName); }, RequestPacing, this);
+    const auto request = [requests = m_requests](int id) { return requests->requestOf(id); };
+    relay(m_capture, &ImageCapture::imageAvailable, [request](Item *item, int id, const QVideoFrame &frame) {
+        item->imageAvailable(request(id), frame);
+    });
+    relay(m_capture, &ImageCapture::imageCaptured, [request](Item *item, int id, const QImage &preview) {
+        item->imageCaptured(request(id), preview);
+    });
+    relay(m_capture, &ImageCapture::imageExposed, [request](Item *item, int id) { item->imageExposed(request(id)); });
     relay(m_capture, &ImageCapture::readyForCaptureChanged, [](Item *item, bool) { item->announceReadyForCapture(); });
-    relay(m_capture, &ImageCapture::imageSaved,
-          [](Item *item, int id, const QString &fileName) { item->handleImageSaved(id, fileName); });
+    relay(m_capture, &ImageCapture::imageSaved, [request](Item *item, int id, const QString &fileName) {
+        item->handleImageSaved(request(id), fileName);
+    });
+
+    connect(m_capture, PictureArrived, this,
+            [this, request](int id, const Picture &picture) { Q_EMIT pictureArrived(request(id), picture); });
+    connect(m_capture, CaptureFailed, this, [this, request](int id, ImageCapture::Error, const QString &message) {
+        if (request(id) >= 0)
+            Q_EMIT requestFailed(request(id), message);
+    });
+    connect(m_requests, &CaptureRequests::failed, this, &CameraDevice::requestFailed);
+    relay(this, &CameraDevice::pictureArrived, [](Item *item, int id, const Picture &) { item->pictureDelivered(id); });
+    relay(this, &CameraDevice::requestFailed,
+          [](Item *item, int id, const QString &message) { item->captureRequestFailed(id, message); });
 }
 
 bool CameraDevice::updateFrame(const QVideoFrame &frame)

@@ -71,7 +71,7 @@ qreal CameraDevice::exposureReading() const
     return m_camera->exposure()->aperture();
 }
 
-int CameraDevice::capture(const QString &fileName)
+int CameraDevice::send(const QString &fileName)
 {
     return m_capture->capture(fileName);
 }

@@ -117,7 +117,7 @@ qreal CameraDevice::exposureReading() const
 }
 
 // Into a QImage whatever the name, as Qt 5's capture to a buffer does.
-int CameraDevice::capture(const QString &)
+int CameraDevice::send(const QString &)
 {
     return m_capture->capture();
 }
@@ -174,6 +174,7 @@ void CameraDevice::frameArrived(const QVideoFrame &frame)
         return;
     m_streaming = true;
     m_frameWatch.start();
+    m_requests->viewfinderFrameArrived();
     updateFrame(frame);
 }
 

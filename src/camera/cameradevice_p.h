@@ -1,6 +1,7 @@
 #ifndef CAMERADEVICE_P_H
 #define CAMERADEVICE_P_H
 
+#include "capturerequests_p.h"
 #include "frameobserver.h"
 #include "qnativecamera.h"
 
@@ -49,16 +50,23 @@ class CameraDevice : public QObject, public FrameObserver
 
 public:
     using ImageCapture = QNativeCamera::ImageCapture;
-    // A picture asked for with capture(QString()) arrives through PictureArrived
-    // as a Picture: on Qt 5 a frame of JPEG bytes, on Qt 6 an image. A capture
-    // that fails is reported through CaptureFailed(id, error, message).
+    // A picture asked for with capture(QString()) arrives through the
+    // control's PictureArrived as a Picture: on Qt 5 a frame of JPEG bytes, on
+    // Qt 6 an image. A capture that fails is reported through the control's
+    // CaptureFailed(id, error, message). Both carry the control's ids; this
+    // object's pictureArrived() and requestFailed() carry the request's.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     using Picture = QImage;
     static constexpr auto PictureArrived = &QImageCapture::imageCaptured;
+    // Qt 6.4's GStreamer viewfinder can stall for good when a picture is
+    // asked for right after the last has come (measured here: with one
+    // viewfinder frame between them it does, with three it does not).
+    static constexpr auto RequestPacing = CaptureRequests::Pacing::AfterViewfinderFrames;
     static constexpr auto CaptureFailed = &QImageCapture::errorOccurred;
 #else
     using Picture = QVideoFrame;
     static constexpr auto PictureArrived = &QCameraImageCapture::imageAvailable;
+    static constexpr auto RequestPacing = CaptureRequests::Pacing::AsReady;
     static constexpr auto CaptureFailed =
         QOverload<int, QCameraImageCapture::Error, const QString &>::of(&QCameraImageCapture::error);
 #endif
@@ -75,8 +83,16 @@ public:
     void setExposureCompensation(qreal value);
     //! What the exposure diagnostic shows: the aperture on Qt 5, the compensation on Qt 6 (no aperture there).
     qreal exposureReading() const;
-    //! A picture to `fileName`, or, when it is empty, to imageAvailable() (Qt 5) or imageCaptured() (Qt 6).
+    /*!
+        A picture to `fileName`, or, when it is empty, to imageAvailable() (Qt 5)
+        or imageCaptured() (Qt 6): taken now, or once the pictures before it are.
+        Returns the request's id, or -1 when the control refused it at once.
+    */
     int capture(const QString &fileName);
+    //! Why capture() would be refused now; empty when it would be taken.
+    QString captureRefusal() const;
+    //! Every picture asked for and not arrived fails with `message`, through requestFailed().
+    void abandonCaptures(const QString &message);
     //! Starts the camera after `ms`, through the event loop, unless it is released first.
     void startAfter(int ms);
 
@@ -88,6 +104,11 @@ public:
     void detach();
 
     bool updateFrame(const QVideoFrame &frame) override;
+
+Q_SIGNALS:
+    // Emitted whether or not the item is still connected.
+    void pictureArrived(int request, const CameraDevice::Picture &picture);
+    void requestFailed(int request, const QString &message);
 
 private:
     // Counts one call into the item for as long as it runs.
@@ -104,6 +125,8 @@ private:
     };
 
     void setUpCapture(const QSize &resolution);
+    // Hands one picture to the control now; the control's id, or -1.
+    int send(const QString &fileName);
     void connectToItem();
     // The capture's signals, which Qt 5 and Qt 6 share.
     void relayCapture();
@@ -153,6 +176,7 @@ private:
     QMediaRecorder *m_recorder = nullptr;
 #endif
     QTimer m_start;
+    CaptureRequests *m_requests = nullptr;
 
     QNativeCamera *m_item = nullptr;
     // Held while a frame is handed to the item, so that release() waits for a

@@ -233,6 +233,9 @@ void QNativeCamera::stopFrames()
 void QNativeCamera::closeAndAnnounce()
 {
     const bool wasLoaded = cameraState() != UnloadedState;
+    // Reported from the event loop, as every capture's end is.
+    if (device)
+        device->abandonCaptures(QStringLiteral("The camera was closed before the picture was taken"));
     releaseDevice();
     update(); // black again
     const QPointer<QNativeCamera> self(this);
@@ -436,21 +439,51 @@ int QNativeCamera::captureImage()
 {
     qCDebug(lcCamera) << "QNativeCamera capture";
     // A capture control that is not ready drops the request without a word.
-    if (!isReadyForCapture()) {
-        const QString reason = QStringLiteral("The camera is not ready to capture");
-        qCDebug(lcCamera) << "QNativeCamera: no picture:" << reason;
-        reportCaptureFailed(reason);
+    const QString refusal = captureRefusal();
+    if (!refusal.isEmpty()) {
+        qCDebug(lcCamera) << "QNativeCamera: no picture:" << refusal;
+        reportCaptureFailed(refusal);
         return -1;
     }
     const int id = device->capture(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss.jpg")));
     if (id < 0)
         reportCaptureFailed(imageCapture->errorString());
+    else
+        unfinishedCaptures.insert(id);
     return id;
 }
 
 int QNativeCamera::capturePicture()
 {
-    return device ? device->capture(QString()) : -1;
+    return captureRefusal().isEmpty() ? device->capture(QString()) : -1;
+}
+
+QString QNativeCamera::captureRefusal() const
+{
+    return device ? device->captureRefusal() : QStringLiteral("The camera is not ready to capture");
+}
+
+void QNativeCamera::captureRequestFailed(int id, const QString &message)
+{
+    finishCapture(id, QString(), message);
+}
+
+void QNativeCamera::pictureDelivered(int id)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Written to a file as well: it ends with imageSaved().
+    if (imageCapture && (imageCapture->captureDestination() & QCameraImageCapture::CaptureToFile))
+        return;
+#endif
+    finishCapture(id, QString(), QString());
+}
+
+void QNativeCamera::finishCapture(int id, const QString &fileName, const QString &failure)
+{
+    if (!unfinishedCaptures.remove(id))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, id, fileName, failure] { Q_EMIT captureFinished(id, fileName, failure); }, Qt::QueuedConnection);
 }
 
 bool QNativeCamera::isReadyForCapture() const
@@ -466,9 +499,17 @@ void QNativeCamera::announceReadyForCapture()
     Q_EMIT readyForCaptureChanged();
 }
 
-void QNativeCamera::reportCaptureFailed(const QString &failure)
+void QNativeCamera::reportCaptureFailed(const QString &failure, int id)
 {
-    QMetaObject::invokeMethod(this, [this, failure] { Q_EMIT captureFailed(failure); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<QNativeCamera>(this), failure, id] {
+            Q_EMIT self->captureFailed(failure);
+            // A handler may have deleted the item.
+            if (self && id >= 0)
+                Q_EMIT self->captureFinished(id, QString(), failure);
+        },
+        Qt::QueuedConnection);
 }
 
 void QNativeCamera::imageAvailable(int id, QVideoFrame)
@@ -486,10 +527,15 @@ void QNativeCamera::imageExposed(int id)
     qCDebug(lcCamera) << "QStackCamera::imageExposed id" << QString::number(id);
 }
 
-void QNativeCamera::handleImageSaved(int, const QString &fileName)
+void QNativeCamera::handleImageSaved(int id, const QString &fileName)
 {
     savedFileName = fileName;
-    QTimer::singleShot(0, this, &QNativeCamera::emitImageSavedSignal);
+    QTimer::singleShot(0, this, [self = QPointer<QNativeCamera>(this), id, fileName] {
+        self->emitImageSavedSignal();
+        // A handler may have deleted the item.
+        if (self && self->unfinishedCaptures.remove(id))
+            Q_EMIT self->captureFinished(id, fileName, QString());
+    });
 }
 
 void QNativeCamera::emitImageSavedSignal()

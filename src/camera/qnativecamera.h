@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QVideoFrame>
 
 #include <mutex>
@@ -134,6 +135,17 @@ Q_SIGNALS:
     void readyForCaptureChanged();
     //! A capture that was refused, or (on the overlay item) no composite saved; `message` tells why.
     void captureFailed(const QString &message);
+    /*!
+        The end of the capture whose id captureImage() returned, once for each,
+        after its imageSaved() or captureFailed(). `fileName` names the file
+        written, and is empty on failure (`errorString` then says why) and for
+        a picture delivered to a buffer only, which ends one event-loop pass
+        after it arrived. On this item a capture the control fails is announced
+        by errorOccurred() first. Pictures not arrived when the camera is
+        stopped or started again fail: "The camera was closed before the
+        picture was taken".
+    */
+    void captureFinished(int requestId, const QString &fileName, const QString &errorString);
 
 public:
     /*!
@@ -169,9 +181,11 @@ public Q_SLOTS:
         Asks the capture control for one picture, into a buffer: it arrives
         through imageAvailable(), and this item saves nothing. The name passed,
         the local time as "yyyy-MM-dd-hh-mm-ss.jpg", serves a backend that
-        writes a file of its own as well, reported by imageSaved(). Returns
-        the request's id, or -1 when it is refused (not readyForCapture, or
-        the control refuses it at once), with captureFailed().
+        writes a file of its own as well, reported by imageSaved(). A request
+        asked while the camera is busy with an earlier one waits its turn, up
+        to eight. Returns the request's id, or -1 when it is refused (no open
+        camera, not readyForCapture and none under way, eight waiting, or the
+        control refuses it at once), with captureFailed().
     */
     virtual int captureImage();
     //! The captured picture, as the capture control delivers it to a buffer.
@@ -199,12 +213,25 @@ protected:
     /*!
         Asks for a picture that is not written to a file: it comes to
         imageAvailable() as a JPEG on Qt 5 and to imageCaptured() as a
-        QImage on Qt 6. Returns the capture's id, or -1 without an open camera.
+        QImage on Qt 6, now or once the pictures asked before it have come.
+        Returns the request's id, or -1 when it is refused (captureRefusal()
+        says why, or the control's errorString() when that is empty).
     */
     int capturePicture();
+    //! Why capturePicture() would be refused now; empty when it would be taken or wait its turn.
+    QString captureRefusal() const;
+    /*!
+        A request that the capture control failed, or refused when its turn
+        came: on this item, the end of a captureImage(), reported from the
+        event loop. A subclass that takes its own pictures reports their end.
+    */
+    virtual void captureRequestFailed(int id, const QString &message);
 
-    //! Emits captureFailed() from the event loop, as a capture's outcome is reported.
-    void reportCaptureFailed(const QString &failure);
+    /*!
+        Emits captureFailed() from the event loop, as a capture's outcome is
+        reported, and then, for an `id` of 0 or more, captureFinished() for it.
+    */
+    void reportCaptureFailed(const QString &failure, int id = -1);
 
     //! The capture control's class: QCameraImageCapture on Qt 5, QImageCapture on Qt 6.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -222,6 +249,10 @@ private:
     void reportCameraFailure(const QString &message);
     //! Announces readyForCapture when it differs from what was last announced.
     void announceReadyForCapture();
+    //! A picture of request `id` arrived; the end of a captureImage() that writes no file.
+    void pictureDelivered(int id);
+    //! Emits captureFinished() from the event loop for a captureImage() not finished yet.
+    void finishCapture(int id, const QString &fileName, const QString &failure);
     void releaseDevice();
     void closeAndAnnounce();
     bool takeFrame(const VideoFrameCopy::Pixels &pixels);
@@ -248,6 +279,8 @@ private:
     int acceptedFrames = 0;
     QImage frameImage;
     QString savedFileName;
+    // The ids captureImage() returned whose end is not announced yet.
+    QSet<int> unfinishedCaptures;
     QSize captureResolution{1024, 768};
     mutable std::optional<QStringList> readDevices;
 };

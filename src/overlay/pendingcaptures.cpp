@@ -11,11 +11,10 @@ constexpr int LongestWaitMs = 5000;
 
 } // namespace
 
-void PendingCaptures::adopt(CameraDevice *device, CameraDevice::ImageCapture *capture,
-                            QHash<int, AskedPicture> asked)
+void PendingCaptures::adopt(CameraDevice *device, QHash<int, AskedPicture> asked)
 {
     // Owns itself: it goes once its pictures are done.
-    auto *pending = new PendingCaptures(device, capture, std::move(asked));
+    auto *pending = new PendingCaptures(device, std::move(asked));
     if (ApplicationQuit::hasBegun())
         pending->finishAtQuit();
     else
@@ -42,13 +41,12 @@ CompositeJob PendingCaptures::compositeOf(CameraDevice::Picture picture, PinPain
 #endif
 }
 
-PendingCaptures::PendingCaptures(CameraDevice *device, CameraDevice::ImageCapture *capture,
-                                 QHash<int, AskedPicture> asked)
+PendingCaptures::PendingCaptures(CameraDevice *device, QHash<int, AskedPicture> asked)
     : device(device)
     , asked(std::move(asked))
 {
-    connect(capture, CameraDevice::PictureArrived, this, &PendingCaptures::arrived);
-    connect(capture, CameraDevice::CaptureFailed, this, &PendingCaptures::failed);
+    connect(device, &CameraDevice::pictureArrived, this, &PendingCaptures::arrived);
+    connect(device, &CameraDevice::requestFailed, this, &PendingCaptures::failed);
     // No timer once the quit has begun: no event loop may run again, and
     // none may be left on this thread.
     if (ApplicationQuit::hasBegun())

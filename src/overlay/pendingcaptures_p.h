@@ -36,8 +36,8 @@ class PendingCaptures : public QObject
     Q_OBJECT
 
 public:
-    // Takes over `device` (with its capture control `capture`) for `asked`, by capture id.
-    static void adopt(CameraDevice *device, CameraDevice::ImageCapture *capture, QHash<int, AskedPicture> asked);
+    // Takes over `device` for `asked`, by request id.
+    static void adopt(CameraDevice *device, QHash<int, AskedPicture> asked);
 
     // The composite of a captured picture. On Qt 5 its JPEG bytes are
     // copied, as the frame's memory belongs to the capture control; Qt 6's
@@ -46,7 +46,7 @@ public:
                                     const QString &folder);
 
 private:
-    PendingCaptures(CameraDevice *device, CameraDevice::ImageCapture *capture, QHash<int, AskedPicture> asked);
+    PendingCaptures(CameraDevice *device, QHash<int, AskedPicture> asked);
     ~PendingCaptures() override;
 
     void arrived(int id, const CameraDevice::Picture &picture);

@@ -58,10 +58,8 @@ SkyglassCamera::SkyglassCamera(QQuickItem *parent)
 SkyglassCamera::~SkyglassCamera()
 {
     // Pictures asked for and not arrived yet are still taken and saved.
-    if (!askedFor.isEmpty() && imageCapture) {
-        ImageCapture *capture = imageCapture;
-        PendingCaptures::adopt(takeDevice(), capture, std::move(askedFor));
-    }
+    if (!askedFor.isEmpty() && imageCapture)
+        PendingCaptures::adopt(takeDevice(), std::move(askedFor));
     stopFrames();
 }
 
@@ -415,11 +413,11 @@ int SkyglassCamera::captureImage()
         return -1;
     }
     // A capture control that is not ready drops the request without a word.
-    if (!isReadyForCapture()) {
-        failCapture(QStringLiteral("The camera is not ready to capture"));
+    const QString refusal = captureRefusal();
+    if (!refusal.isEmpty()) {
+        failCapture(refusal);
         return -1;
     }
-    connect(imageCapture, CameraDevice::CaptureFailed, this, &SkyglassCamera::captureError, Qt::UniqueConnection);
     const int id = capturePicture();
     // Refused at once (its error, with id -1, came before the id was known).
     if (id < 0) {
@@ -457,16 +455,17 @@ template <typename Picture>
 void SkyglassCamera::compose(int id, Picture picture)
 {
     const Tilt now = tilt();
-    const AskedPicture asked =
-        askedFor.contains(id) ? askedFor.take(id) : AskedPicture{pictures, {}, {}, now.pitch, now.roll};
+    const bool wasAsked = askedFor.contains(id);
+    const AskedPicture asked = wasAsked ? askedFor.take(id) : AskedPicture{pictures, {}, {}, now.pitch, now.roll};
     const PinPainter::Pass pins = pinPainter(Tilt{asked.pitch, asked.roll}).plan(model);
+    composedRequests.enqueue(wasAsked ? id : -1);
     composites->add(PendingCaptures::compositeOf(std::move(picture), pins, viewfinderRect(), asked.folder));
 }
 
-void SkyglassCamera::captureError(int id, ImageCapture::Error, const QString &message)
+void SkyglassCamera::captureRequestFailed(int id, const QString &message)
 {
     if (askedFor.remove(id) > 0)
-        failCapture(message);
+        failCapture(message, id);
 }
 
 // Every picture asked for is saved or reported failed before the quit goes
@@ -489,20 +488,24 @@ void SkyglassCamera::finishPicturesAtQuit()
 }
 
 // Reported as a composite is: from the event loop.
-void SkyglassCamera::failCapture(const QString &failure)
+void SkyglassCamera::failCapture(const QString &failure, int id)
 {
     qCDebug(lcOverlay) << "SkyglassCamera: no picture:" << failure;
-    reportCaptureFailed(failure);
+    reportCaptureFailed(failure, id);
 }
 
 // From the event loop, once the file is complete, in the order the pictures
-// arrived; a handler may stop the camera or capture again.
+// arrived; a handler may stop the camera, capture again or delete the item.
 void SkyglassCamera::reportComposite(const QString &fileName, const QString &failure)
 {
+    const int id = composedRequests.isEmpty() ? -1 : composedRequests.dequeue();
+    const QPointer<SkyglassCamera> self(this);
     if (failure.isEmpty()) {
         Q_EMIT imageSaved(fileName);
-        return;
+    } else {
+        qCDebug(lcOverlay) << "Error saving result image to:" << fileName;
+        Q_EMIT captureFailed(failure);
     }
-    qCDebug(lcOverlay) << "Error saving result image to:" << fileName;
-    Q_EMIT captureFailed(failure);
+    if (self && id >= 0)
+        Q_EMIT captureFinished(id, failure.isEmpty() ? fileName : QString(), failure);
 }

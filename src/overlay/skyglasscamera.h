@@ -12,6 +12,7 @@
 #include <QGeoPositionInfo>
 #include <QHash>
 #include <QPointer>
+#include <QQueue>
 
 #include <memory>
 
@@ -67,7 +68,10 @@ class SkyglassCameraItem;
     captureFailed() with the reason when no picture was saved, from the event
     loop and in the order the pictures arrived; a capture asked for while no
     camera is ready, or that the capture control reports failed, emits
-    captureFailed() as well, so each capture ends in exactly one of the two.
+    captureFailed() as well, so each capture ends in exactly one of the two;
+    one whose id was returned then ends with captureFinished(), which names
+    its request. Pictures asked for while the camera is busy wait their turn;
+    those not arrived when the camera is stopped or started again fail.
     A picture goes to the picturesFolder set when it was asked for. The
     destructor waits for the composites under way, and the camera lives on
     (for five seconds at most) until the pictures asked for have arrived:
@@ -219,10 +223,10 @@ private:
     };
     Tilt tilt() const;
     PinPainter pinPainter(const Tilt &tilt) const;
+    void captureRequestFailed(int id, const QString &message) override;
     void reportComposite(const QString &fileName, const QString &failure);
-    void failCapture(const QString &failure);
+    void failCapture(const QString &failure, int id = -1);
     void finishPicturesAtQuit();
-    void captureError(int id, ImageCapture::Error error, const QString &message);
     template <typename Picture>
     void compose(int id, Picture picture);
 
@@ -242,6 +246,9 @@ private:
     // The pictures asked for and not yet arrived, by capture id, with what
     // was set when each was asked for.
     QHash<int, AskedPicture> askedFor;
+    // The capture ids of the composites under way, in the order they were
+    // added and are reported; -1 for a picture not asked through captureImage().
+    QQueue<int> composedRequests;
     QPointer<SkyglassCameraModel> model;
     DevicePosition *const devicePosition;
     CompositeQueue *const composites;

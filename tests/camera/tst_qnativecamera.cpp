@@ -144,6 +144,10 @@ private Q_SLOTS:
     void cameraSignalsRelayed_data();
     void cameraSignalsRelayed();
     void bufferCaptureReachesImageAvailable();
+    void captureFinishedEndsEachCapture_data();
+    void captureFinishedEndsEachCapture();
+    void burstFinishesInOrder();
+    void stopFinishesThePicturesNotArrived();
     void fileCaptureReportsImageSavedOnePassLater();
     void savedNamesReportedTogetherCarryTheLast();
     void captureWithoutDeviceIsRefused();
@@ -722,6 +726,93 @@ void TestQNativeCamera::bufferCaptureReachesImageAvailable()
     QCOMPARE(log.lines, expected);
     QCOMPARE(decodedJpeg(item.captures.first().second).size(), QSize(1024, 768));
     QCOMPARE(saved.count(), 0);
+}
+
+void TestQNativeCamera::captureFinishedEndsEachCapture_data()
+{
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("signalOrder");
+    QTest::newRow("into a buffer") << "buffer" << QStringList{"captureFinished"};
+    QTest::newRow("into a file") << "file" << QStringList{"imageSaved", "captureFinished"};
+    QTest::newRow("failed") << "failed" << QStringList{"errorOccurred", "captureFinished"};
+}
+
+void TestQNativeCamera::captureFinishedEndsEachCapture()
+{
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, signalOrder);
+    CapturingCamera item;
+    startActive(item, devices.first());
+    if (outcome == QLatin1String("file"))
+        item.imageCapture->setCaptureDestination(QCameraImageCapture::CaptureToFile);
+    SimulatedDevice::instance()->setCaptureFails(outcome == QLatin1String("failed"));
+    QStringList order;
+    QString savedName;
+    connect(&item, &QNativeCamera::imageSaved, this, [&](const QString &fileName) {
+        order << "imageSaved";
+        savedName = fileName;
+    });
+    connect(&item, &QNativeCamera::errorOccurred, this, [&] { order << "errorOccurred"; });
+    QSignalSpy finished(&item, &QNativeCamera::captureFinished);
+    connect(&item, &QNativeCamera::captureFinished, this, [&] { order << "captureFinished"; });
+
+    const int id = item.captureImage();
+    QVERIFY(id >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, startTimeout);
+    SimulatedDevice::instance()->setCaptureFails(false);
+    QCOMPARE(finished.first().at(0).toInt(), id);
+    const QString fileName = finished.first().at(1).toString();
+    const QString error = finished.first().at(2).toString();
+    if (outcome == QLatin1String("failed")) {
+        QCOMPARE(fileName, QString());
+        QCOMPARE(error, QStringLiteral("The simulated camera failed to capture"));
+    } else {
+        QCOMPARE(error, QString());
+        QCOMPARE(fileName, savedName);
+        QCOMPARE(item.captures.size(), outcome == QLatin1String("buffer") ? 1 : 0);
+    }
+    QCOMPARE(order, signalOrder);
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.count(), 1);
+}
+
+// Each request ends once, under the id it was given, in the order asked:
+// also more than Qt 5's control takes at once without a word.
+void TestQNativeCamera::burstFinishesInOrder()
+{
+    CapturingCamera item;
+    startActive(item, devices.first());
+    QSignalSpy finished(&item, &QNativeCamera::captureFinished);
+    QList<int> ids;
+    for (int i = 0; i < 40; ++i)
+        ids << item.captureImage();
+    QVERIFY(!ids.contains(-1));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), ids.size(), 2 * startTimeout);
+    QList<int> finishedIds;
+    for (const QList<QVariant> &signal : qAsConst(finished)) {
+        finishedIds << signal.at(0).toInt();
+        QCOMPARE(signal.at(2).toString(), QString());
+    }
+    QCOMPARE(finishedIds, ids);
+    QCOMPARE(item.captures.size(), ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(item.captures.at(i).first, ids.at(i));
+}
+
+void TestQNativeCamera::stopFinishesThePicturesNotArrived()
+{
+    CapturingCamera item;
+    startActive(item, devices.first());
+    QSignalSpy finished(&item, &QNativeCamera::captureFinished);
+    const QList<int> ids{item.captureImage(), item.captureImage()};
+    QVERIFY(!ids.contains(-1));
+    item.stop();
+    QCOMPARE(finished.count(), 0); // from the event loop
+    QTRY_COMPARE(finished.count(), 2);
+    const QString closed = QStringLiteral("The camera was closed before the picture was taken");
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(finished.at(i), (QList<QVariant>{ids.at(i), QString(), closed}));
+    QVERIFY(item.captures.isEmpty());
 }
 
 void TestQNativeCamera::fileCaptureReportsImageSavedOnePassLater()

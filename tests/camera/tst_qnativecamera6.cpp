@@ -130,6 +130,8 @@ private Q_SLOTS:
     void captureResolutionChoosesTheCameraFormat_data();
     void captureResolutionChoosesTheCameraFormat();
     void compositeDrawnOnTheCapturedPicture();
+    void burstWaitsForTheCamera();
+    void stopFailsTheWaitingPictures();
     void framesThatStopAreAnError();
     void unpluggedCameraIsClosed();
     void unpluggedCameraDeletingItsItem();
@@ -350,10 +352,16 @@ void TestQNativeCamera6::compositeDrawnOnTheCapturedPicture()
     QTRY_COMPARE_WITH_TIMEOUT(camera.viewfinderRect().size(), QSizeF(1024, 768), startTimeout);
     const QRectF viewfinder = camera.viewfinderRect();
     QSignalSpy saved(&camera, &QNativeCamera::imageSaved);
+    QSignalSpy finished(&camera, &QNativeCamera::captureFinished);
+    int savedWhenFinished = -1;
+    connect(&camera, &QNativeCamera::captureFinished, this, [&] { savedWhenFinished = saved.count(); });
 
-    QVERIFY(camera.captureImage() >= 0);
-    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, startTimeout);
+    const int id = camera.captureImage();
+    QVERIFY(id >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, startTimeout);
+    QCOMPARE(savedWhenFinished, 1);
     const QString fileName = saved.first().first().toString();
+    QCOMPARE(finished.first(), (QList<QVariant>{id, fileName, QString()}));
     QCOMPARE(QFileInfo(fileName).absolutePath(), home.pictures());
     QCOMPARE(QDir(home.pictures()).entryList(QDir::Files), QStringList{QFileInfo(fileName).fileName()});
     QCOMPARE(QDir::current().entryList(QDir::Files), QStringList());
@@ -368,6 +376,60 @@ void TestQNativeCamera6::compositeDrawnOnTheCapturedPicture()
         QVERIFY2(near(picture.pixel(point), scene.pixel(point), 24),
                  qPrintable(QStringLiteral("at %1, %2").arg(point.x()).arg(point.y())));
     }
+}
+
+// Qt's control takes one picture at a time: the others wait their turn.
+void TestQNativeCamera6::burstWaitsForTheCamera()
+{
+    CapturingCamera item;
+    item.setResolution(QSize(640, 480));
+    startActive(item, back);
+    QTRY_VERIFY_WITH_TIMEOUT(item.isReadyForCapture(), startTimeout);
+    QSignalSpy finished(&item, &QNativeCamera::captureFinished);
+    QSignalSpy failed(&item, &QNativeCamera::captureFailed);
+
+    QList<int> ids;
+    for (int i = 0; i < 9; ++i)
+        ids << item.captureImage();
+    QVERIFY(!ids.contains(-1));
+    QCOMPARE(QSet<int>(ids.cbegin(), ids.cend()).size(), ids.size());
+    const QString busy = QStringLiteral("The camera is busy: 8 pictures are waiting for it");
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("QNativeCamera: no picture: \"%1\"").arg(busy)));
+    QCOMPARE(item.captureImage(), -1);
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(), busy);
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), ids.size(), 4 * startTimeout);
+    QList<int> finishedIds;
+    for (const QList<QVariant> &signal : qAsConst(finished)) {
+        finishedIds << signal.at(0).toInt();
+        QCOMPARE(signal.at(1).toString(), QString());
+        QCOMPARE(signal.at(2).toString(), QString());
+    }
+    QCOMPARE(finishedIds, ids);
+    QCOMPARE(item.captures.size(), ids.size());
+    for (int i = 0; i < ids.size(); ++i) {
+        QCOMPARE(item.captures.at(i).first, ids.at(i));
+        QCOMPARE(item.captures.at(i).second.size(), QSize(640, 480));
+    }
+    QCOMPARE(failed.count(), 1);
+}
+
+// The one under way and those waiting behind it.
+void TestQNativeCamera6::stopFailsTheWaitingPictures()
+{
+    CapturingCamera item;
+    startActive(item, back);
+    QTRY_VERIFY_WITH_TIMEOUT(item.isReadyForCapture(), startTimeout);
+    QSignalSpy finished(&item, &QNativeCamera::captureFinished);
+    const QList<int> ids{item.captureImage(), item.captureImage(), item.captureImage()};
+    QVERIFY(!ids.contains(-1));
+    item.stop();
+    QTRY_COMPARE(finished.count(), ids.size());
+    const QString closed = QStringLiteral("The camera was closed before the picture was taken");
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(finished.at(i), (QList<QVariant>{ids.at(i), QString(), closed}));
+    QVERIFY(item.captures.isEmpty());
 }
 
 void TestQNativeCamera6::framesThatStopAreAnError()

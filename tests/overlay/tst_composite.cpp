@@ -127,6 +127,8 @@ private Q_SLOTS:
     void captureWithoutReadyCamera_data();
     void captureWithoutReadyCamera();
     void captureControlErrorReported();
+    void captureFinishedAfterEachOutcome_data();
+    void captureFinishedAfterEachOutcome();
     void folderAsItWasWhenAskedFor();
     void failures_data();
     void failures();
@@ -418,6 +420,63 @@ void TestComposite::captureControlErrorReported()
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("The simulated camera failed to capture"));
     QCOMPARE(errors.count(), 1);
     QCOMPARE(saved.count(), 0);
+}
+
+void TestComposite::captureFinishedAfterEachOutcome_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("saved") << false;
+    QTest::newRow("capture control failed") << true;
+}
+
+void TestComposite::captureFinishedAfterEachOutcome()
+{
+    QFETCH(bool, fails);
+    QStringList order;
+    QString outcome;
+    connect(camera.get(), &QNativeCamera::imageSaved, this, [&](const QString &fileName) {
+        order << "imageSaved";
+        outcome = fileName;
+    });
+    connect(camera.get(), &QNativeCamera::captureFailed, this, [&](const QString &message) {
+        order << "captureFailed";
+        outcome = message;
+    });
+    QSignalSpy finished(camera.get(), &QNativeCamera::captureFinished);
+    connect(camera.get(), &QNativeCamera::captureFinished, this, [&] { order << "captureFinished"; });
+    camera->start(camera->availableDevices().value(0));
+    QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
+    SimulatedDevice::instance()->setCaptureFails(fails);
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    if (fails)
+        QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera: no picture: \"The simulated camera failed to capture\"");
+    const int id = camera->captureImage();
+    QVERIFY(id >= 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    SimulatedDevice::instance()->setCaptureFails(false);
+    QCOMPARE(order, (QStringList{fails ? "captureFailed" : "imageSaved", "captureFinished"}));
+    const QList<QVariant> expected{id, fails ? QString() : outcome, fails ? outcome : QString()};
+    QCOMPARE(finished.first(), expected);
+
+    // Asked for and not arrived when the camera stops: failed.
+    const QString closed = QStringLiteral("The camera was closed before the picture was taken");
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    const int pending = camera->captureImage();
+    QVERIFY(pending > id);
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("SkyglassCamera: no picture: \"%1\"").arg(closed)));
+    camera->stop();
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(order.mid(2), (QStringList{"captureFailed", "captureFinished"}));
+    QCOMPARE(finished.at(1), (QList<QVariant>{pending, QString(), closed}));
+
+    // A refused capture returns no id and finishes nothing.
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
+    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera: no picture: \"The camera is not ready to capture\"");
+    QCOMPARE(camera->captureImage(), -1);
+    QTRY_COMPARE(order.size(), 5);
+    QCOMPARE(order.last(), QStringLiteral("captureFailed"));
+    QCOMPARE(finished.count(), 2);
 }
 
 void TestComposite::folderAsItWasWhenAskedFor()

@@ -117,6 +117,8 @@ private Q_SLOTS:
     void smoothingCalmsANoisyCompass();
     void smoothingTurnsTheShortWay_data();
     void smoothingTurnsTheShortWay();
+    void smoothingLagsASteadyTurn_data();
+    void smoothingLagsASteadyTurn();
     void pinsStandOnTheirLandmarks_data();
     void pinsStandOnTheirLandmarks();
     void tiltIsIgnoredByDefault();
@@ -261,6 +263,38 @@ QImage TestPinMotion::frameWithPins()
     QPainter painter(&image);
     camera->paint(&painter);
     return image;
+}
+
+void TestPinMotion::smoothingLagsASteadyTurn_data()
+{
+    QTest::addColumn<qreal>("smoothing");
+    QTest::newRow("0.5 s") << 0.5;
+    QTest::newRow("2 s") << 2.0;
+}
+
+// Turning at 4 degrees a second, the smoothed heading settles 4 x smoothing
+// degrees behind the compass, less half a reading's turn.
+void TestPinMotion::smoothingLagsASteadyTurn()
+{
+    QFETCH(qreal, smoothing);
+    const qreal rate = 4;
+    const int hz = 100;
+    camera->setSmoothing(smoothing);
+    camera->readCompassAt(hz);
+    QVERIFY(SimulatedDevice::instance()->setHeadingSweep(rate));
+    QVector<qreal> lags;
+    QElapsedTimer clock;
+    clock.start();
+    // Settled after six time constants.
+    connect(camera->compassInfo(), &CompassInfo::readingTaken, this, [&] {
+        if (clock.elapsed() > 6000 * smoothing)
+            lags.append(degreesFrom(camera->heading(), camera->smoothedHeading()));
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(lags.size() >= 50, int(20000 * smoothing));
+    const auto [lag, lagSpread] = spread(lags, 0);
+    const qreal expected = rate * (smoothing - 0.5 / hz);
+    QVERIFY2(qAbs(lag - expected) < 0.05 * expected, qPrintable(QString("%1 for %2").arg(lag).arg(expected)));
+    Q_UNUSED(lagSpread)
 }
 
 void TestPinMotion::pinsStandOnTheirLandmarks_data()

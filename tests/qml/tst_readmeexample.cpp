@@ -1,6 +1,7 @@
 #include <skyglasscamera.h>
 
 #include <skyglasscameraitem.h>
+#include <skyglasscameramodel.h>
 
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -8,6 +9,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include <QVideoSink>
+#endif
 
 #include <algorithm>
 
@@ -50,12 +54,23 @@ class TestReadmeExample : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void drawsBothPinsAndShowsATappedOne();
+    void roleTableIsTheModels();
 
 private:
     // The first block of `language` after "## Using it".
     static QString block(const QString &readme, const QString &language);
+
+    QString readme;
 };
+
+void TestReadmeExample::initTestCase()
+{
+    QFile file(QStringLiteral(README));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    readme = QString::fromUtf8(file.readAll());
+}
 
 QString TestReadmeExample::block(const QString &readme, const QString &language)
 {
@@ -66,9 +81,7 @@ QString TestReadmeExample::block(const QString &readme, const QString &language)
 
 void TestReadmeExample::drawsBothPinsAndShowsATappedOne()
 {
-    QFile readme(QStringLiteral(README));
-    QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QString text = QString::fromUtf8(readme.readAll());
+    const QString &text = readme;
     const QString qml = block(text, QStringLiteral("qml"));
     const QString geoJson = block(text, QStringLiteral("json"));
     QVERIFY(!qml.isEmpty() && !geoJson.isEmpty());
@@ -121,6 +134,16 @@ void TestReadmeExample::drawsBothPinsAndShowsATappedOne()
 #endif
     QCOMPARE(camera->availableDevices().value(0), backCamera);
     QCOMPARE(camera->currentDevice(), backCamera);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // The capture resolution is the frames' size on Qt 6: the example's
+    // frames fill its window 1:1, so no box reaches past the window's edges.
+    auto *sink = camera->findChild<QVideoSink *>();
+    QVERIFY(sink);
+    QTRY_VERIFY_WITH_TIMEOUT(sink->videoFrame().isValid(), 10000);
+    // The sink has it first; the item takes it through the event loop.
+    QTRY_COMPARE(camera->viewfinderRect().size(), QSizeF(sink->videoFrame().size()));
+    QCOMPARE(camera->viewfinderRect(), QRectF(QPointF(0, 0), camera->size()));
+#endif
 
     // A tap on a box shows the pin's message.
     QPoint onABox;
@@ -141,6 +164,20 @@ void TestReadmeExample::drawsBothPinsAndShowsATappedOne()
     QTRY_VERIFY(shows(message));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
     QVERIFY2(documentLines.lines().isEmpty(), qPrintable(documentLines.lines().value(0)));
+}
+
+// The table of role numbers for data() and setData(), against the model's own.
+void TestReadmeExample::roleTableIsTheModels()
+{
+    const QRegularExpression row(QStringLiteral("^\\| `(\\w+)` \\| (\\d+) \\|"), QRegularExpression::MultilineOption);
+    QHash<int, QByteArray> documented;
+    for (auto match = row.globalMatch(readme); match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        documented.insert(next.captured(2).toInt(), next.captured(1).toUtf8());
+    }
+    const QHash<int, QByteArray> roles = SkyglassCameraModel().roleNames();
+    QCOMPARE(documented, roles);
+    QCOMPARE(int(SkyglassCameraItem::MessageRole), 257);
 }
 
 QTEST_MAIN(TestReadmeExample)

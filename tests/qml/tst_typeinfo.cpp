@@ -3,6 +3,7 @@
 #include <skyglasscameradelegate.h>
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
+#include <skyglassradar.h>
 
 #include <QFile>
 #include <QMetaMethod>
@@ -45,6 +46,7 @@ const QList<QPair<QString, const QMetaObject *>> Registered{
     {QStringLiteral("SkyglassCameraItem"), &SkyglassCameraItem::staticMetaObject},
     {QStringLiteral("SkyglassCameraModel"), &SkyglassCameraModel::staticMetaObject},
     {QStringLiteral("SkyglassCameraDelegate"), &SkyglassCameraDelegate::staticMetaObject},
+    {QStringLiteral("SkyglassRadar"), &SkyglassRadar::staticMetaObject},
 };
 
 } // namespace
