@@ -2,6 +2,7 @@
 
 #include "panoramarenderer.h"
 #include "sceneview.h"
+#include "simulatedmotion.h"
 #include "simulatedenvironment.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ void SimulatedDevice::reset()
 {
     m_settings = Settings();
     SceneView::shared().reset();
+    SimulatedMotion::instance()->reset();
     Q_EMIT headingChanged();
     Q_EMIT gravityChanged();
     Q_EMIT positionChanged();

@@ -85,6 +85,12 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     //! The compass heading, degrees clockwise from north, as the pins are drawn from it (seen
     //! from the opposite direction while the front camera is open); 0 before a reading.
     Q_PROPERTY(float heading READ heading NOTIFY headingChanged)
+    //! Where the heading comes from: "fused" (accelerometer, magnetometer and gyroscope),
+    //! "magnetometer" (accelerometer and magnetometer, tilt compensated), "compass", or ""
+    //! while there is none (or for the first second, while the sensors are tried).
+    Q_PROPERTY(QString headingSource READ headingSource NOTIFY headingSourceChanged)
+    //! Degrees, one standard deviation of the heading; NaN while unknown (always for the compass).
+    Q_PROPERTY(qreal headingAccuracy READ headingAccuracy NOTIFY headingAccuracyChanged)
     //! Seconds: the time constant of a low-pass filter of the heading, pitch and roll, which
     //! turns the short way across north and settles as fast whatever the sensors' rate
     //! (63 % of a step in that time). 0 (the default): each reading as it comes.
@@ -121,6 +127,8 @@ public:
     //! A value that isFieldOfView() refuses is refused with a diagnostic.
     void setFieldOfView(qreal degrees);
     float heading() const;
+    QString headingSource() const;
+    qreal headingAccuracy() const;
     qreal smoothing() const;
     //! A value below 0 or not finite is refused with a diagnostic.
     void setSmoothing(qreal seconds);
@@ -152,6 +160,8 @@ Q_SIGNALS:
     void pinClicked(SkyglassCameraItem *pin);
     void fieldOfViewChanged();
     void headingChanged();
+    void headingSourceChanged();
+    void headingAccuracyChanged();
     void smoothingChanged();
     void followTiltChanged();
     void coordinateChanged();
