@@ -1,6 +1,7 @@
 #include "benchdriver.h"
 #include "compositebench.h"
 #include "framecopybench.h"
+#include "headingbench.h"
 #include "pinpassbench.h"
 #include "pinpassmotionbench.h"
 #include "timedapplication.h"
@@ -10,6 +11,7 @@
  * skyglass-bench                          runs everything, prints the table and figures
  * skyglass-bench micro                    frame copy and pin pass
  * skyglass-bench motion                   the heading in a moving hand
+ * skyglass-bench heading                  the fused heading and the compass's against the truth
  * skyglass-bench composite               composite capture and its baseline
  * skyglass-bench viewfinder <scene> <WIDTHxHEIGHT> <seconds>
  */
@@ -34,6 +36,10 @@ int main(int argc, char *argv[])
         PinPassMotionBench().run();
         return 0;
     }
+    if (mode == "heading") {
+        HeadingBench().run();
+        return 0;
+    }
     if (mode == "composite")
         return CompositeBench().run();
     if (mode == "viewfinder" && arguments.size() == 4) {
@@ -42,6 +48,6 @@ int main(int argc, char *argv[])
                                arguments.at(3).toInt())
             .run();
     }
-    qWarning("usage: skyglass-bench [micro | motion | composite | viewfinder <scene> <WxH> <seconds>]");
+    qWarning("usage: skyglass-bench [micro | motion | heading | composite | viewfinder <scene> <WxH> <seconds>]");
     return 2;
 }

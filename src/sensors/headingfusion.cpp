@@ -15,6 +15,8 @@ constexpr qreal StrengthShare = 0.08;     // of the mean strength
 constexpr qreal SmallestStrengthStep = 3; // microtesla
 constexpr qreal InclinationStep = 4;      // degrees
 constexpr float OffsetStep = 1;           // microtesla
+constexpr qreal LearnSeconds = 0.05;
+constexpr float LearnStep = 3;            // microtesla
 constexpr qint64 ClearMs = 500;
 constexpr qint64 NewNormalMs = 10000;
 constexpr qreal LargestBias = 5;          // degrees per second
@@ -60,7 +62,7 @@ void HeadingFusion::addField(const QVector3D &microtesla, qint64 nowMs)
         return;
     const bool calibrated = calibration.isCalibrated(up);
     if (!calibrated || !disturbed)
-        calibration.add(microtesla);
+        learn(microtesla, seconds);
     const QVector3D offset = calibration.offset();
     if (calibrated != wasCalibrated || (offset - usedOffset).length() > OffsetStep) {
         // What the field reads has moved with the offset: the means start afresh.
@@ -78,7 +80,23 @@ void HeadingFusion::addField(const QVector3D &microtesla, qint64 nowMs)
     const std::optional<qreal> magnetic = TiltHeading::headingOf(up, field);
     if (!magnetic || isMovingFast(field))
         return;
-    correct(*magnetic, seconds);
+    correct(*magnetic, seconds, nowMs);
+}
+
+// The offsets learn from a field smoothed a little and only as it moves: the
+// ends of a device held still would otherwise creep outwards with the noise.
+void HeadingFusion::learn(const QVector3D &microtesla, qreal seconds)
+{
+    if (learnt.isNull()) {
+        smoothedField = learnt = microtesla;
+        calibration.add(microtesla);
+        return;
+    }
+    smoothedField += (microtesla - smoothedField) * float(qMin(1.0, seconds / LearnSeconds));
+    if ((smoothedField - learnt).length() < LearnStep)
+        return;
+    learnt = smoothedField;
+    calibration.add(smoothedField);
 }
 
 // Readings of two sensors never come at the same instant: while the device
@@ -96,7 +114,22 @@ bool HeadingFusion::isMovingFast(const QVector3D &field)
     return fast;
 }
 
-void HeadingFusion::correct(qreal magnetic, qreal seconds)
+// Once calibrated and settled, a magnetic heading far from where the
+// gyroscope has carried the heading is a field that changed, not a turn: it
+// is left out, for NewNormalMs at most.
+bool HeadingFusion::isImplausible(qreal error, qint64 nowMs)
+{
+    const qreal gate = qMax(InnovationGate, 4 * std::sqrt(residualVariance));
+    if (!wasCalibrated || std::abs(error) <= gate) {
+        implausibleSinceMs = -1;
+        return false;
+    }
+    if (implausibleSinceMs < 0)
+        implausibleSinceMs = nowMs;
+    return nowMs - implausibleSinceMs < NewNormalMs;
+}
+
+void HeadingFusion::correct(qreal magnetic, qreal seconds, qint64 nowMs)
 {
     sinceCorrectionMs = 0;
     if (!fused || !withGyroscope) {
@@ -106,6 +139,8 @@ void HeadingFusion::correct(qreal magnetic, qreal seconds)
         return;
     }
     const qreal error = difference(magnetic, *fused);
+    if (isImplausible(error, nowMs))
+        return;
     residualVariance += (error * error - residualVariance) * qMin(1.0, seconds / ResidualSeconds);
     const qreal pull = qBound(-MaxSlew * seconds, error * seconds / CorrectionSeconds, MaxSlew * seconds);
     fused = wrapped(*fused + pull);

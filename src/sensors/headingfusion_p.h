@@ -29,6 +29,7 @@ class HeadingFusion
 public:
     static constexpr qreal CorrectionSeconds = 2.0;
     static constexpr qreal MaxSlew = 10.0; // degrees per second
+    static constexpr qreal InnovationGate = 8.0; // degrees
 
     void setGyroscope(bool present) { withGyroscope = present; }
     void addGravity(const QVector3D &up) { this->up = up; }
@@ -45,14 +46,19 @@ public:
 
 private:
     bool checkDisturbance(const QVector3D &field, qreal seconds, qint64 nowMs);
+    void learn(const QVector3D &microtesla, qreal seconds);
     bool isMovingFast(const QVector3D &field);
-    void correct(qreal magnetic, qreal seconds);
+    bool isImplausible(qreal error, qint64 nowMs);
+    void correct(qreal magnetic, qreal seconds, qint64 nowMs);
 
     bool withGyroscope = false;
     QVector3D up;
     HardIronCalibration calibration;
     bool wasCalibrated = false;
     QVector3D usedOffset;
+    QVector3D smoothedField;
+    QVector3D learnt;       // the smoothed field the offsets last learnt from
+    qint64 implausibleSinceMs = -1;
 
     std::optional<qreal> fused;
     qreal bias = 0;           // degrees per second the gyroscope reads off

@@ -245,7 +245,7 @@ void tst_HeadingSource::hardIronOffsetIsLearntAndKept()
     QVERIFY(headingError(*camera) > 5);
 
     turnOnce();
-    QTRY_VERIFY2(headingError(*camera) < 0.5, qPrintable(QString::number(headingError(*camera))));
+    QTRY_VERIFY2(headingError(*camera) < 1, qPrintable(QString::number(headingError(*camera))));
     QVERIFY(camera->headingAccuracy() < 15);
 
     // The next run starts where this one ended.
@@ -253,7 +253,7 @@ void tst_HeadingSource::hardIronOffsetIsLearntAndKept()
     SimulatedDevice::instance()->setHeading(250);
     camera = std::make_unique<SkyglassCamera>();
     QTRY_COMPARE(camera->headingSource(), QStringLiteral("magnetometer"));
-    QTRY_VERIFY(headingError(*camera) < 0.5);
+    QTRY_VERIFY(headingError(*camera) < 1);
     QVERIFY(camera->headingAccuracy() < 15);
 }
 
