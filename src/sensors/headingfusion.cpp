@@ -16,6 +16,7 @@ constexpr qreal SmallestStrengthStep = 3; // microtesla
 constexpr qreal InclinationStep = 4;      // degrees
 constexpr float OffsetStep = 1;           // microtesla
 constexpr qreal LearnSeconds = 0.05;
+constexpr qint64 SettledMs = 1000;
 constexpr float LearnStep = 3;            // microtesla
 constexpr qint64 ClearMs = 500;
 constexpr qint64 NewNormalMs = 10000;
@@ -69,6 +70,7 @@ void HeadingFusion::addField(const QVector3D &microtesla, qint64 nowMs)
         wasCalibrated = calibrated;
         usedOffset = offset;
         referenced = false;
+        settled = false;
     }
     const QVector3D field = microtesla - offset;
     if (seconds > 0)
@@ -114,19 +116,33 @@ bool HeadingFusion::isMovingFast(const QVector3D &field)
     return fast;
 }
 
-// Once calibrated and settled, a magnetic heading far from where the
-// gyroscope has carried the heading is a field that changed, not a turn: it
-// is left out, for NewNormalMs at most.
+// Once calibrated and settled (within the gate for SettledMs), a magnetic
+// heading far from where the gyroscope has carried the heading is a field
+// that changed, not a turn: it is left out, for NewNormalMs at most.
 bool HeadingFusion::isImplausible(qreal error, qint64 nowMs)
 {
     const qreal gate = qMax(InnovationGate, 4 * std::sqrt(residualVariance));
-    if (!wasCalibrated || std::abs(error) <= gate) {
-        implausibleSinceMs = -1;
+    if (!wasCalibrated) {
+        settled = false;
+        plausibleSinceMs = -1;
         return false;
     }
+    if (std::abs(error) <= gate) {
+        implausibleSinceMs = -1;
+        if (plausibleSinceMs < 0)
+            plausibleSinceMs = nowMs;
+        settled = settled || nowMs - plausibleSinceMs >= SettledMs;
+        return false;
+    }
+    plausibleSinceMs = -1;
+    if (!settled)
+        return false;
     if (implausibleSinceMs < 0)
         implausibleSinceMs = nowMs;
-    return nowMs - implausibleSinceMs < NewNormalMs;
+    if (nowMs - implausibleSinceMs < NewNormalMs)
+        return true;
+    settled = false;
+    return false;
 }
 
 void HeadingFusion::correct(qreal magnetic, qreal seconds, qint64 nowMs)

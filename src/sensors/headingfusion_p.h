@@ -58,6 +58,8 @@ private:
     QVector3D usedOffset;
     QVector3D smoothedField;
     QVector3D learnt;       // the smoothed field the offsets last learnt from
+    bool settled = false;   // the magnetic heading has agreed with the fused one for a while
+    qint64 plausibleSinceMs = -1;
     qint64 implausibleSinceMs = -1;
 
     std::optional<qreal> fused;

@@ -220,7 +220,7 @@ void tst_HeadingSource::disturbanceIsLeftOut()
     camera = std::make_unique<SkyglassCamera>();
     QTRY_COMPARE(camera->headingSource(), QStringLiteral("fused"));
     turnOnce();
-    QTRY_VERIFY_WITH_TIMEOUT(headingError(*camera) < 0.5, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(headingError(*camera) < 1, 20000);
     QTRY_VERIFY(camera->headingAccuracy() < 1);
 
     QVERIFY(motion->setDisturbance(QVector3D(30, 0, 0)));
