@@ -44,6 +44,7 @@ int BenchDriver::run()
     std::fflush(stdout);
     frameCopyAndPinPass();
     motion();
+    heading();
     composite();
     viewfinder("640x480", false);
     viewfinder("1280x720", false);
@@ -176,6 +177,30 @@ void BenchDriver::motion()
     rows << Row { "fixes until a 50 m move is followed within 5 m (9 in 10)", number(follow, 0), "", "", "<= 2" };
     figure("position_outlier_shift_m", shift, "m");
     figure("position_follow_fixes", follow, "fixes");
+}
+
+void BenchDriver::heading()
+{
+    const Results heading = runSideBySide({ { "heading" } }, false).value(0);
+    const auto both = [&](const QString &what, const QString &figure, const QString &unit, int decimals,
+                          const QString &target) {
+        const double fused = numberIn(heading, "fused_" + figure);
+        const double compass = numberIn(heading, "compass_" + figure);
+        rows << Row { what, number(fused, decimals), number(compass, decimals), "", target };
+        this->figure("fused_" + figure, fused, unit);
+        this->figure("compass_" + figure, compass, unit);
+    };
+    both("heading RMS error in a 90 deg/s turn: fused vs compass smoothed 0.5 s, deg", "heading_turn_error_deg",
+         "deg", 2, "<= 3");
+    both("heading lag in that turn: fused vs compass, ms", "heading_lag_ms", "ms", 1, "<= 30");
+    both("heading RMS error held still, 3 deg of noise: fused vs compass, deg", "heading_static_rms_deg", "deg", 2,
+         "<= 0.5");
+    const double jump = numberIn(heading, "fused_heading_disturbance_jump_deg");
+    rows << Row { "fused heading's largest error as 30 uT come and go, deg", number(jump), "", "", "<= 2" };
+    figure("fused_heading_disturbance_jump_deg", jump, "deg");
+    const double cpu = numberIn(heading, "fused_heading_cpu_percent");
+    rows << Row { "fused heading at 100 Hz, CPU % of a core over the compass's", number(cpu), "", "", "<= 1" };
+    figure("fused_heading_cpu_percent", cpu, "percent");
 }
 
 void BenchDriver::composite()

@@ -36,6 +36,7 @@ private:
     void viewfinder(const QString &size, bool overlay);
     void frameCopyAndPinPass();
     void motion();
+    void heading();
     void composite();
     void figure(const QString &name, double value, const QString &unit);
     void print() const;

@@ -1,6 +1,7 @@
 #include "benchdriver.h"
 #include "compositebench.h"
 #include "framecopybench.h"
+#include "headingbench.h"
 #include "pinpassbench.h"
 #include "pinpassmotionbench.h"
 #include "positionbench.h"
@@ -12,6 +13,7 @@
  * skyglass-bench micro                    frame copy and pin pass
  * skyglass-bench pinpass <pins> [<fov> [tilt | <in view>]]   one pin pass and its baseline
  * skyglass-bench motion                   the heading in a moving hand, the position under noisy fixes
+ * skyglass-bench heading                  the fused heading and the compass's against the truth
  * skyglass-bench composite               composite capture and its baseline
  * skyglass-bench viewfinder <scene> <WIDTHxHEIGHT> <seconds>
  */
@@ -46,6 +48,10 @@ int main(int argc, char *argv[])
         PositionBench().run();
         return 0;
     }
+    if (mode == "heading") {
+        HeadingBench().run();
+        return 0;
+    }
     if (mode == "composite")
         return CompositeBench().run();
     if (mode == "viewfinder" && arguments.size() == 4) {
@@ -54,7 +60,7 @@ int main(int argc, char *argv[])
                                arguments.at(3).toInt())
             .run();
     }
-    qWarning("usage: skyglass-bench [micro | pinpass <pins> [<fov> [tilt | <in view>]] | motion | composite"
-             " | viewfinder <scene> <WxH> <seconds>]");
+    qWarning("usage: skyglass-bench [micro | pinpass <pins> [<fov> [tilt | <in view>]] | motion | heading"
+             " | composite | viewfinder <scene> <WxH> <seconds>]");
     return 2;
 }

@@ -3,6 +3,7 @@
 #include "camerafaults.h"
 #include "panoramarenderer.h"
 #include "sceneview.h"
+#include "simulatedmotion.h"
 #include "simulatedenvironment.h"
 
 #include <magneticmodel.h>
@@ -49,6 +50,7 @@ void SimulatedDevice::reset()
     m_declination = Declination();
     SceneView::shared().reset();
     CameraFaults::shared().reset();
+    SimulatedMotion::instance()->reset();
     Q_EMIT headingChanged();
     Q_EMIT gravityChanged();
     Q_EMIT positionChanged();

@@ -1,6 +1,6 @@
 #include "simulatedaccelerometer.h"
 
-#include <simulateddevice.h>
+#include <simulatedmotion.h>
 
 SimulatedAccelerometer::SimulatedAccelerometer(QSensor *sensor)
     : SimulatedSensorBackend(sensor)
@@ -12,7 +12,7 @@ SimulatedAccelerometer::SimulatedAccelerometer(QSensor *sensor)
 
 void SimulatedAccelerometer::updateReading()
 {
-    const QVector3D gravity = SimulatedDevice::instance()->gravity();
+    const QVector3D gravity = SimulatedMotion::instance()->noisyGravity();
     m_reading.setX(gravity.x());
     m_reading.setY(gravity.y());
     m_reading.setZ(gravity.z());

@@ -5,7 +5,7 @@
 
 #include <QAccelerometerReading>
 
-//! Reads the simulated device's gravity vector (m/s^2): a device held still.
+//! Reads the simulated device's gravity vector (m/s^2): a device held still, with the hand's tilt noise.
 class SimulatedAccelerometer : public SimulatedSensorBackend
 {
     Q_OBJECT

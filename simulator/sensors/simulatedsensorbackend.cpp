@@ -10,6 +10,10 @@ SimulatedSensorBackend::SimulatedSensorBackend(QSensor *sensor)
 
 void SimulatedSensorBackend::start()
 {
+    if (!isPresent()) {
+        sensorStopped();
+        return;
+    }
     const int rate = sensor()->dataRate() > 0 ? sensor()->dataRate() : DefaultRateHz;
     m_timer.start(1000 / qBound(1, rate, MaxRateHz));
     // The first reading comes from the event loop, after QSensor::start has returned.

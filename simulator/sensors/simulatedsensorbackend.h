@@ -21,6 +21,8 @@ public:
     void stop() override;
 
 protected:
+    //! Whether the simulated device has this sensor now; starting one it has not fails.
+    virtual bool isPresent() const { return true; }
     //! Fills the reading in from the simulated device; the time stamp is set already.
     virtual void updateReading() = 0;
     //! Time-stamps the reading registered with setReading, updates it and tells the sensor.

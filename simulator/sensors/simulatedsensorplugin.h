@@ -6,9 +6,10 @@
 #include <QSensorPluginInterface>
 
 /*!
-    Registers the simulated accelerometer and compass. A plugin on
+    Registers the simulated accelerometer, compass, magnetometer and
+    gyroscope (the last two read only while SimulatedMotion has them). A plugin on
     QT_PLUGIN_PATH registers before Qt's own, so these become the default
-    backends of QAccelerometer and QCompass.
+    backends of QAccelerometer, QCompass, QMagnetometer and QGyroscope.
 */
 class SimulatedSensorPlugin : public QObject, public QSensorPluginInterface, public QSensorBackendFactory
 {
@@ -19,6 +20,8 @@ class SimulatedSensorPlugin : public QObject, public QSensorPluginInterface, pub
 public:
     static const char *const AccelerometerId;
     static const char *const CompassId;
+    static const char *const MagnetometerId;
+    static const char *const GyroscopeId;
 
     void registerSensors() override;
     QSensorBackend *createBackend(QSensor *sensor) override;

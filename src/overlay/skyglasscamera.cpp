@@ -44,6 +44,8 @@ SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     connect(orientation, &DeviceOrientation::headingChanged, this, &QQuickItem::update);
     connect(orientation, &DeviceOrientation::headingChanged, this, &SkyglassCamera::announceHeading);
     connect(orientation, &DeviceOrientation::tiltChanged, this, &SkyglassCamera::tiltChanged);
+    connect(orientation, &DeviceOrientation::headingSourceChanged, this, &SkyglassCamera::headingSourceChanged);
+    connect(orientation, &DeviceOrientation::headingAccuracyChanged, this, &SkyglassCamera::headingAccuracyChanged);
     // Opening or closing the front camera turns the view around.
     connect(this, &QNativeCamera::currentDeviceChanged, this, &SkyglassCamera::announceHeading);
     connect(this, &QNativeCamera::frontCameraChanged, this, &SkyglassCamera::announceHeading);
@@ -248,6 +250,16 @@ void SkyglassCamera::setTrueNorth(bool on)
 bool SkyglassCamera::isLookingBack() const
 {
     return frontCamera() && !currentDevice().isEmpty();
+}
+
+QString SkyglassCamera::headingSource() const
+{
+    return orientation->headingSource();
+}
+
+qreal SkyglassCamera::headingAccuracy() const
+{
+    return orientation->headingAccuracy();
 }
 
 qreal SkyglassCamera::smoothing() const

@@ -107,6 +107,12 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     //! True (the default): the heading is turned from magnetic to true north, so that pins stand
     //! on their landmarks. False: the heading is the compass azimuth itself.
     Q_PROPERTY(bool trueNorth READ trueNorth WRITE setTrueNorth NOTIFY trueNorthChanged)
+    //! Where the heading comes from: "fused" (accelerometer, magnetometer and gyroscope),
+    //! "magnetometer" (accelerometer and magnetometer, tilt compensated), "compass", or ""
+    //! while there is none (or for the first second, while the sensors are tried).
+    Q_PROPERTY(QString headingSource READ headingSource NOTIFY headingSourceChanged)
+    //! Degrees, one standard deviation of the heading; NaN while unknown (always for the compass).
+    Q_PROPERTY(qreal headingAccuracy READ headingAccuracy NOTIFY headingAccuracyChanged)
     //! Seconds: the time constant of a low-pass filter of the heading, pitch and roll, which
     //! turns the short way across north and settles as fast whatever the sensors' rate
     //! (63 % of a step in that time). 0 (the default): each reading as it comes.
@@ -152,6 +158,8 @@ public:
     qreal magneticDeclination() const;
     bool trueNorth() const;
     void setTrueNorth(bool on);
+    QString headingSource() const;
+    qreal headingAccuracy() const;
     qreal smoothing() const;
     //! A value below 0 or not finite is refused with a diagnostic.
     void setSmoothing(qreal seconds);
@@ -188,6 +196,8 @@ Q_SIGNALS:
     void headingChanged();
     void magneticDeclinationChanged();
     void trueNorthChanged();
+    void headingSourceChanged();
+    void headingAccuracyChanged();
     void smoothingChanged();
     void followTiltChanged();
     void coordinateChanged();

@@ -2,6 +2,7 @@
 
 #include "accelerometerinfo.h"
 #include "compassinfo.h"
+#include "headingsources_p.h"
 
 #include <cmath>
 
@@ -24,9 +25,14 @@ DeviceOrientation::DeviceOrientation(const CompassInfo *compass, const Accelerom
     : QObject(parent)
     , compass(compass)
     , accelerometer(accelerometer)
+    , sources(new HeadingSources(compass, accelerometer, this))
 {
     clock.start();
     connect(compass, &CompassInfo::readingTaken, this, &DeviceOrientation::takeHeading);
+    connect(sources, &HeadingSources::headingTaken, this, &DeviceOrientation::takeSourceHeading);
+    connect(sources, &HeadingSources::sourceChanged, this, &DeviceOrientation::headingSourceChanged);
+    connect(sources, &HeadingSources::sourceChanged, this, &DeviceOrientation::takeSourceHeading);
+    connect(sources, &HeadingSources::accuracyChanged, this, &DeviceOrientation::headingAccuracyChanged);
     connect(accelerometer, &AccelerometerInfo::readingTaken, this, &DeviceOrientation::takeTilt);
     settling.setInterval(SettlingMs);
     connect(&settling, &QTimer::timeout, this, &DeviceOrientation::announce);
@@ -41,8 +47,8 @@ void DeviceOrientation::setSmoothing(qreal seconds)
 
 qreal DeviceOrientation::heading() const
 {
-    if (!smoothed())
-        return compass ? compass->azimuth : 0;
+    if (isFused() || !smoothed())
+        return latestHeading();
     const qreal h = headingFilter.value(nowMs());
     return h < 0 ? h + 360 : h;
 }
@@ -61,9 +67,43 @@ qreal DeviceOrientation::roll() const
     return rollFilter.value(nowMs());
 }
 
+QString DeviceOrientation::headingSource() const
+{
+    return sources->source();
+}
+
+qreal DeviceOrientation::headingAccuracy() const
+{
+    return sources->accuracy();
+}
+
+bool DeviceOrientation::isFused() const
+{
+    return sources->source() == QLatin1String("fused");
+}
+
+// The heading of the chosen source as it stands, before smoothing; the
+// compass's while none is chosen.
+qreal DeviceOrientation::latestHeading() const
+{
+    if (!sources->source().isEmpty())
+        return sources->heading();
+    return compass ? compass->azimuth : 0;
+}
+
 void DeviceOrientation::takeHeading()
 {
+    const QString source = sources->source();
+    if (!source.isEmpty() && source != QLatin1String("compass"))
+        return;
     headingFilter.add(compass->azimuth, nowMs());
+    announce();
+}
+
+void DeviceOrientation::takeSourceHeading()
+{
+    if (sources->source() == QLatin1String("magnetometer"))
+        headingFilter.add(sources->heading(), nowMs());
     announce();
 }
 
@@ -97,5 +137,5 @@ bool DeviceOrientation::isSettled() const
     const auto settled = [now](const AngleFilter &filter) {
         return apart(filter.value(now), filter.latestReading()) < SettledDegrees;
     };
-    return settled(headingFilter) && settled(pitchFilter) && settled(rollFilter);
+    return (isFused() || settled(headingFilter)) && settled(pitchFilter) && settled(rollFilter);
 }

@@ -1,0 +1,3 @@
+#include "iiologging_p.h"
+
+Q_LOGGING_CATEGORY(lcIio, "skyglass.iio")
