@@ -78,13 +78,14 @@ bool SimulatedMotion::isTiltNoise(qreal degrees)
     return degrees >= 0 && degrees <= LargestTiltNoise;
 }
 
-// A field of constant strength and inclination, that of Western Europe
-// (48 microtesla, 64 degrees down): the one place that knows the field, to be
-// replaced by a model of the Earth's.
-QVector3D SimulatedMotion::earthField(const QGeoCoordinate &coordinate)
+// A field of constant strength and inclination, that of Western Europe (48
+// microtesla, 64 degrees down), turned to magnetic north by the declination
+// the simulated compass reports, so both point the same way.
+QVector3D SimulatedMotion::earthField(qreal declination)
 {
-    Q_UNUSED(coordinate)
-    return {21.0f, 0.0f, 43.0f};
+    constexpr float Horizontal = 21.0f;
+    const float east = float(qDegreesToRadians(declination));
+    return {Horizontal * std::cos(east), Horizontal * std::sin(east), 43.0f};
 }
 
 void SimulatedMotion::setMagnetometer(bool present)
@@ -137,7 +138,7 @@ void SimulatedMotion::setSeed(quint32 seed)
 QVector3D SimulatedMotion::magneticField()
 {
     const SimulatedDevice *device = SimulatedDevice::instance();
-    const QVector3D ned = earthField(device->position().coordinate());
+    const QVector3D ned = earthField(device->declination());
     const QVector3D world(ned.y(), ned.x(), -ned.z());
     QVector3D field = attitudeNow(device).toDevice(world) + m_settings.hardIron + m_settings.disturbance;
     if (m_settings.magneticNoise > 0) {

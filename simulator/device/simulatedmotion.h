@@ -34,8 +34,9 @@ public:
     static bool isMagneticNoise(qreal microtesla);
     static bool isTiltNoise(qreal degrees);
 
-    //! The Earth's field at a place, in microtesla: north, east and down.
-    static QVector3D earthField(const QGeoCoordinate &coordinate);
+    //! The Earth's field, in microtesla: north, east and down from true north, its
+    //! horizontal part `declination` degrees east of it (magnetic north).
+    static QVector3D earthField(qreal declination);
 
     static SimulatedMotion *instance();
 

@@ -20,6 +20,8 @@ STAND_INS = {
     'ctest': STAND_IN,
     'nproc': '#!/bin/sh\necho 7\n',
     'dpkg-query': STAND_IN + "echo 'install ok installed'\n",
+    'dpkg-buildpackage': STAND_IN,
+    'lintian': STAND_IN,
 }
 
 
@@ -87,20 +89,24 @@ class SkyglassScriptTest(unittest.TestCase):
                 self.assertEqual(self.calls.read_text(), '')
 
     def test_closing_hint_on_each_qt(self):
-        for qt, folder, variable, runner in [('5', 'build', 'QML2_IMPORT_PATH', 'qmlscene'),
-                                             ('6', 'build-qt6', 'QML_IMPORT_PATH', '/usr/lib/qt6/bin/qml')]:
+        for qt, folder, variable, runner, name, package in [
+                ('5', 'build', 'QML2_IMPORT_PATH', 'qmlscene', 'skyglass', 'Skyglass'),
+                ('6', 'build-qt6', 'QML_IMPORT_PATH', '/usr/lib/qt6/bin/qml', 'skyglass6', 'Skyglass6')]:
             with self.subTest(qt=qt):
                 self.calls.write_text('')
                 build = self.root / folder
                 (build / 'install' / 'bin').mkdir(parents=True)
                 (build / 'CMakeCache.txt').write_text(f'SKYGLASS_INSTALL_QMLDIR:STRING=lib/qt{qt}/qml\n')
-                viewer = build / 'install' / 'bin' / 'skyglass-viewer'
+                viewer = build / 'install' / 'bin' / f'{name}-viewer'
                 viewer.write_text('#!/bin/sh\n')
                 viewer.chmod(0o755)
                 result = self.run_script('run', '--qt', qt)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertIn(f'# with {variable}={build}/install/lib/qt{qt}/qml\n', result.stdout)
                 self.assertIn(f'runs with {runner} main.qml', result.stdout)
+                # Each major has names of its own.
+                self.assertIn(f'find_package({package})', result.stdout)
+                self.assertIn(f'{build}/install/bin/{name}-viewer --help', result.stdout)
                 # The runner's package is among those the script sees to.
                 self.assertIn('dpkg-query -W -f=${Status} qml-qt6', self.calls.read_text().splitlines())
 
