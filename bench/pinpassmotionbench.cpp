@@ -107,7 +107,8 @@ void PinPassMotionBench::settle()
     QElapsedTimer clock;
     qint64 turned = -1;
     QObject::connect(overlay.compassInfo(), &CompassInfo::readingTaken, [&] {
-        if (turned < 0 && overlay.rawHeading() == 20) {
+        // The compass reads from magnetic north.
+        if (turned < 0 && overlay.rawHeading() == device->magneticAzimuth(20)) {
             clock.start();
             turned = 0;
         }
