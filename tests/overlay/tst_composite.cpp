@@ -426,7 +426,11 @@ void TestComposite::captureFinishedAfterEachOutcome_data()
 {
     QTest::addColumn<bool>("fails");
     QTest::newRow("saved") << false;
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6's GStreamer backend takes the still from the viewfinder stream,
+    // which the simulated camera has no way to fail.
     QTest::newRow("capture control failed") << true;
+#endif
 }
 
 void TestComposite::captureFinishedAfterEachOutcome()
