@@ -1,7 +1,7 @@
 #ifndef MAGNETICDECLINATION_P_H
 #define MAGNETICDECLINATION_P_H
 
-#include "skyglass_export.h"
+#include "skyglassexport_p.h"
 
 #include <QDate>
 #include <QGeoCoordinate>
@@ -13,7 +13,7 @@
  * between. Outside the model's years the nearest valid date serves, with one
  * warning.
  */
-class SKYGLASS_EXPORT MagneticDeclination
+class SKYGLASS_TEST_EXPORT MagneticDeclination
 {
 public:
     static constexpr qreal RecomputeDistance = 10000; // metres

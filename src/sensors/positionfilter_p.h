@@ -1,7 +1,7 @@
 #ifndef POSITIONFILTER_P_H
 #define POSITIONFILTER_P_H
 
-#include "skyglass_export.h"
+#include "skyglassexport_p.h"
 
 #include <QGeoPositionInfo>
 
@@ -22,7 +22,7 @@
  * Fixes without an accuracy, or without a coordinate, pass through unchanged
  * and start the filter afresh.
  */
-class SKYGLASS_EXPORT PositionFilter
+class SKYGLASS_TEST_EXPORT PositionFilter
 {
 public:
     static constexpr qreal WalkingSpeed = 1.5; // metres per second
