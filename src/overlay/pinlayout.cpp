@@ -63,7 +63,7 @@ QVector<PinLayout::Place> PinLayout::placeFixed(const QVector<Sighting> &sightin
         const QPoint centre(int(pin.offset * PixelsPerDegree + AheadX), fixedRowLine(pin));
         const QRect box = boxAt(pin, centre);
         if (item.isEmpty() || QRectF(box).intersects(item))
-            places.append({pin, centre, box});
+            places.append({pin, centre, box, landmarkOf(pin, centre.x())});
     }
     return places;
 }
@@ -196,7 +196,7 @@ void PinLayout::Stacking::add(const Sighting &pin)
         // it stand where they would if it were seen.
         take(box);
         if (reaches(box))
-            placed.append({pin, QPoint(x, box.top() + BoxAboveRowLine), box});
+            placed.append({pin, QPoint(x, box.top() + BoxAboveRowLine), box, layout.landmarkOf(pin, x)});
         break;
     }
 }
@@ -383,4 +383,10 @@ qreal PinLayout::down(const Sighting &pin) const
     const qreal p = qDegreesToRadians(view.pitch);
     const qreal e = qDegreesToRadians(qreal(pin.elevation));
     return focalLength() * (std::tan(p) - std::tan(e));
+}
+
+// Level, the horizon crosses the middle of the picture.
+QPoint PinLayout::landmarkOf(const Sighting &pin, int column) const
+{
+    return QPoint(column, qRound(view.picture.center().y() + (isTilted() ? down(pin) : 0)));
 }

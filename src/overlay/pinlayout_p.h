@@ -60,6 +60,7 @@ public:
         Sighting pin;
         QPoint centre;  // x: the pin's column; y: its row line
         QRect box;      // where the box is drawn, shifted inside the picture
+        QPoint landmark; // where the landmark lies: its column, on the horizon (or, following the tilt, at its elevation)
     };
     struct View {
         QSizeF item;
@@ -163,6 +164,7 @@ private:
     // Item pixels right of the picture's centre, and below the level row line.
     qreal across(const Sighting &pin) const;
     qreal down(const Sighting &pin) const;
+    QPoint landmarkOf(const Sighting &pin, int column) const;
 
     View view;
     qreal focal; // pixels

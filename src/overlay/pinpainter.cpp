@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QtMath>
 
 #include <cmath>
@@ -28,6 +29,7 @@ constexpr int LabelVerticalMargin = 2;
 // smallest box: it may reach past the box, the text never does.
 constexpr int LabelReach = 10;
 constexpr int SquareSide = 50;
+constexpr int PointerWidth = 2;
 
 const QColor BoxColour(70, 70, 70);
 const QColor DefaultSquareColour(30, 170, 30);
@@ -119,6 +121,11 @@ void PinPainter::setMaximumPins(int count)
     maximumPins = count;
 }
 
+void PinPainter::setPointers(bool shown)
+{
+    pointers = shown;
+}
+
 void PinPainter::setWaitForIcons(bool wait)
 {
     icons = wait ? IconCache::Lookup::ReadNow : IconCache::Lookup::Decoded;
@@ -129,6 +136,7 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
     Pass pass;
     pass.hasModel = model;
     pass.roll = layout.roll();
+    pass.pointers = pointers;
     pass.pivot = layout.pivot();
     pass.font = font;
     // Without a fix every bearing and distance would be made up.
@@ -166,8 +174,11 @@ int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Lookup icon
     painter->setFont(pass.font);
     const QTransform level = painter->transform();
     painter->setTransform(pass.layerToItem(), true);
-    for (const Box &box : pass.boxes)
+    for (const Box &box : pass.boxes) {
         drawBox(painter, box, icons);
+        if (pass.pointers)
+            drawPointer(painter, box, squareColour(box.message, box.square, box.infoBox));
+    }
     painter->setTransform(level);
     return pass.boxes.size();
 }
@@ -298,6 +309,19 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
 bool PinPainter::isAmongTheNearest(const SightingCache::Pin &pin) const
 {
     return maximumPins == -1 || pin.rank < maximumPins;
+}
+
+// From the point of the box nearest to the landmark; none where the box covers it.
+void PinPainter::drawPointer(QPainter *painter, const Box &pin, const QColor &colour)
+{
+    const QRect &box = pin.place.box;
+    const QPoint &landmark = pin.place.landmark;
+    const QPoint from(qBound(box.left(), landmark.x(), box.left() + box.width()),
+                      qBound(box.top(), landmark.y(), box.top() + box.height()));
+    if (from == landmark)
+        return;
+    painter->setPen(QPen(colour, PointerWidth));
+    painter->drawLine(from, landmark);
 }
 
 bool PinPainter::isWithinLimit(float distance) const

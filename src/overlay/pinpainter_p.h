@@ -64,6 +64,7 @@ public:
         bool hasModel = false;
         QVector<Box> boxes; // in drawing order
         qreal roll = 0;     // degrees the pin layer turns anticlockwise about the pivot
+        bool pointers = false; // a line from each box to its landmark
         QPointF pivot;
         QFont font;
         // From the pin layer, where the boxes are laid out, to item pixels.
@@ -82,6 +83,8 @@ public:
     void setWaitForIcons(bool wait);
     // Only the nearest that many pins within the distance limit are drawn; -1: all.
     void setMaximumPins(int count);
+    // A line from each box to its landmark, in the colour of its square.
+    void setPointers(bool shown);
 
 private:
     QVector<PinLayout::Sighting> sightings(const SkyglassCameraModel &model) const;
@@ -91,6 +94,7 @@ private:
     QSize boxFor(const QString &label) const;
     bool isShown(const PinLayout::Sighting &pin) const;
     static void drawBox(QPainter *painter, const Box &box, IconCache::Lookup icons);
+    static void drawPointer(QPainter *painter, const Box &box, const QColor &colour);
     bool isWithinLimit(float distance) const;
     bool isAmongTheNearest(const SightingCache::Pin &pin) const;
 
@@ -98,6 +102,7 @@ private:
     float heading;
     int distanceLimit;
     int maximumPins = -1;
+    bool pointers = false;
     IconCache::Lookup icons = IconCache::Lookup::Decoded;
     PinLayout layout;
     SightingCache *cache;

@@ -143,6 +143,20 @@ void SkyglassCamera::setMaximumPins(int count)
     Q_EMIT maximumPinsChanged();
 }
 
+bool SkyglassCamera::pointers() const
+{
+    return pointersShown;
+}
+
+void SkyglassCamera::setPointers(bool shown)
+{
+    if (shown == pointersShown)
+        return;
+    pointersShown = shown;
+    update();
+    Q_EMIT pointersChanged();
+}
+
 int SkyglassCamera::pinsDrawn() const
 {
     return drawnPins;
@@ -392,6 +406,7 @@ PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
     view.roll = tilt.roll;
     PinPainter pins(position.coordinate(), heading(), distanceLimit, view, sightings.get(), labelFontValue);
     pins.setMaximumPins(nearestPins);
+    pins.setPointers(pointersShown);
     return pins;
 }
 

@@ -90,6 +90,9 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     //! Only the nearest this many pins within `distance` are drawn (and counted in pinsDrawn);
     //! -1 (the default) draws all. Below -1 is refused with a warning.
     Q_PROPERTY(int maximumPins READ maximumPins WRITE setMaximumPins NOTIFY maximumPinsChanged)
+    //! A short line from each box to its landmark's point in the picture, in the colour of
+    //! the box's square, in the view and in composites; false by default.
+    Q_PROPERTY(bool pointers READ pointers WRITE setPointers NOTIFY pointersChanged)
     //! How many boxes the latest paint drew at least partly inside the item; 0 before the first.
     Q_PROPERTY(int pinsDrawn READ pinsDrawn NOTIFY pinsDrawnChanged)
     //! The font of the pins' labels; Arial at 5 points by default.
@@ -146,6 +149,8 @@ public:
     void setDistance(int metres);
     int maximumPins() const;
     void setMaximumPins(int count);
+    bool pointers() const;
+    void setPointers(bool shown);
     int pinsDrawn() const;
     QFont labelFont() const;
     void setLabelFont(const QFont &font);
@@ -188,6 +193,7 @@ Q_SIGNALS:
     void modelChanged();
     void distanceChanged();
     void maximumPinsChanged();
+    void pointersChanged();
     void pinsDrawnChanged();
     void labelFontChanged();
     //! A click or tap that no child item took landed on the box of `pin`.
@@ -242,6 +248,7 @@ private:
 
     int distanceLimit = -1;
     int nearestPins = -1;
+    bool pointersShown = false;
     int drawnPins = 0;
     QFont labelFontValue;
     qreal fieldOfViewDegrees = 0;

@@ -147,6 +147,8 @@ private Q_SLOTS:
     void onlyTheNearestPins_data();
     void onlyTheNearestPins();
     void maximumPinsProperty();
+    void pointersToLandmarks_data();
+    void pointersToLandmarks();
     void fieldOfViewProperty();
     void projectsThroughTheFieldOfView_data();
     void projectsThroughTheFieldOfView();
@@ -765,6 +767,45 @@ void TestPinPass::maximumPinsProperty()
     camera->setMaximumPins(-2);
     QCOMPARE(camera->maximumPins(), 5);
     QCOMPARE(changed.count(), 1);
+}
+
+void TestPinPass::pointersToLandmarks_data()
+{
+    QTest::addColumn<bool>("pointers");
+    QTest::addColumn<bool>("composite");
+
+    QTest::newRow("none by default") << false << false;
+    QTest::newRow("in the view") << true << false;
+    QTest::newRow("in a composite") << true << true;
+}
+
+// A box shifted in from the picture's edge points down to its landmark, on
+// the horizon across the middle of the picture, in its square's colour.
+void TestPinPass::pointersToLandmarks()
+{
+    QFETCH(bool, pointers);
+    QFETCH(bool, composite);
+
+    model->appendRow(pinAt(East, QStringLiteral("red")));
+    turnTo(90 - 29);
+    camera->setFieldOfView(60);
+    QCOMPARE(camera->pointers(), false);
+    if (pointers)
+        QVERIFY(camera->setProperty("pointers", true));
+    QImage picture(640, 480, QImage::Format_RGB32);
+    if (composite) {
+        camera->setSize(QSizeF(640, 480));
+        picture.fill(Qt::black);
+        QPainter painter(&picture);
+        camera->drawPins(&painter);
+    } else {
+        picture = camera->painted();
+    }
+    const int x = projected(29, 60, 320, 640);
+    QVERIFY(x > 540); // the box, 200 wide, is shifted in
+    for (const int y : {stackedRowLine(0) + 60, 180, 238})
+        QCOMPARE(near(picture.pixel(x, y), Qt::red), pointers);
+    QVERIFY(!near(picture.pixel(x, 260), Qt::red));
 }
 
 void TestPinPass::paintWithoutAPicture()
