@@ -32,15 +32,17 @@ QImage iconImage(const QColor &colour)
 constexpr int ItemWidth = 640;
 constexpr int ItemHeight = 480;
 
-// As the overlay writes it: metres to 999, then kilometres, with one decimal under 10.
+// As the overlay writes it: metres to 999, then kilometres, with one decimal
+// under 10 (none when it is 0), each rounded to the precision shown.
 QString distanceText(float metres)
 {
-    const qint64 whole = qint64(metres);
+    const qint64 whole = std::llround(double(metres));
     if (whole <= 999)
         return QString::number(whole) + " m";
-    if (metres < 10000)
-        return QString::number(qint64(metres / 100.0) / 10.0, 'f', 1) + " km";
-    return QString::number(qint64(metres / 1000.0)) + " km";
+    const qint64 tenths = std::llround(double(metres) / 100.0);
+    if (tenths < 100)
+        return QString::number(tenths / 10.0, 'f', tenths % 10 == 0 ? 0 : 1) + " km";
+    return QString::number(std::llround(double(metres) / 1000.0)) + " km";
 }
 
 // As large as the label needs, at least 200 x 50: 60 pixels before it, 10 after, 2 above and below.

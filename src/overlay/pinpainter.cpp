@@ -177,7 +177,7 @@ int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Lookup icon
     for (const Box &box : pass.boxes) {
         drawBox(painter, box, icons);
         if (pass.pointers)
-            drawPointer(painter, box, squareColour(box.message, box.square, box.infoBox));
+            drawPointer(painter, box, squareColour(box.square));
     }
     painter->setTransform(level);
     return pass.boxes.size();
