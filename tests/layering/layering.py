@@ -26,8 +26,8 @@ LIBRARY = {
 }
 LIBRARY_TOP = 'src'
 CLIENTS = ('qml', 'simulator', 'examples/viewer', 'bench')
-# The simulator's installed header; the rest of it is its own.
-SIMULATOR_PUBLIC = {'simulator/device/simulateddevice.h'}
+# The simulator's installed headers; the rest of it is its own.
+SIMULATOR_PUBLIC = {'simulator/device/simulateddevice.h', 'simulator/device/simulatedmotion.h'}
 
 SOURCE_SUFFIXES = {'.h', '.cpp'}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
