@@ -18,20 +18,21 @@ IioChannels::IioChannels(const QString &deviceFolder, const QString &kind)
 {
 }
 
-int IioChannels::maximumRate(int limit) const
+bool IioChannels::maximumRate(int limit, int *rate, IioAttribute::Error *error) const
 {
+    *rate = limit;
     for (const QString &name : {QStringLiteral("in_%1_sampling_frequency").arg(m_kind), QStringLiteral("sampling_frequency")}) {
         double hz = 0;
-        IioAttribute::Error error;
-        const IioAttribute::Result result = IioAttribute::readNumber(attribute(name), &hz, &error);
-        // A rate that cannot be read leaves the bound as it is: the
-        // readings do not depend on it.
+        const IioAttribute::Result result = IioAttribute::readNumber(attribute(name), &hz, error);
+        if (result == IioAttribute::Result::Failed)
+            return false;
+        // 0 is what some drivers show while the chip samples on demand.
         if (result == IioAttribute::Result::Read && hz > 0)
-            return int(std::clamp<double>(std::floor(hz), 1, limit));
-        if (result != IioAttribute::Result::Missing)
+            *rate = int(std::clamp<double>(std::floor(hz), 1, limit));
+        if (result == IioAttribute::Result::Read)
             break;
     }
-    return limit;
+    return true;
 }
 
 bool IioChannels::open(IioAttribute::Error *error)

@@ -20,8 +20,9 @@ public:
     IioChannels(const QString &deviceFolder, const QString &kind);
 
     // The highest rate the device samples at (its sampling_frequency), at
-    // most `limit`; `limit` where the device does not say.
-    int maximumRate(int limit) const;
+    // most `limit`; `limit` where the device does not say. False when the
+    // frequency is there but cannot be read or is not a number.
+    bool maximumRate(int limit, int *rate, IioAttribute::Error *error) const;
 
     // Reads offsets, scales and the mount matrix; false when one is there
     // but cannot be read or makes no sense.

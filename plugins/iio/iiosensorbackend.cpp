@@ -29,7 +29,11 @@ IioSensorBackend::IioSensorBackend(QSensor *sensor, const QString &kind)
 {
     if (!m_device.isEmpty()) {
         m_channels.emplace(m_device, kind);
-        addDataRate(1, m_channels->maximumRate(MaxRateHz));
+        int rate = MaxRateHz;
+        IioAttribute::Error error;
+        if (!m_channels->maximumRate(MaxRateHz, &rate, &error))
+            m_rateError = error;
+        addDataRate(1, rate);
         setDescription(QStringLiteral("%1 (IIO %2)").arg(IioDevice::name(m_device), kind));
     }
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -41,6 +45,10 @@ void IioSensorBackend::start()
     IioAttribute::Error error;
     if (!m_channels) {
         fail({ENODEV, QStringLiteral("no IIO device with %1 channels in /sys/bus/iio/devices").arg(m_kind)});
+        return;
+    }
+    if (m_rateError) {
+        fail(*m_rateError);
         return;
     }
     if (!m_channels->open(&error)) {

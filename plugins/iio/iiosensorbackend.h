@@ -40,6 +40,8 @@ private:
     QString m_kind;
     QString m_device;
     std::optional<IioChannels> m_channels;
+    // A sampling frequency that could not be read, reported at start.
+    std::optional<IioAttribute::Error> m_rateError;
     QTimer m_timer;
 };
 

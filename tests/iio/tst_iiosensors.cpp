@@ -345,6 +345,8 @@ void tst_IioSensors::dataRateIsBoundByTheDevice_data()
                                         << 200;
     QTest::newRow("slower than 1 Hz") << mpu << Mpu6050 << AccelerometerId << QStringList{"sampling_frequency=0.625"}
                                       << 1;
+    QTest::newRow("zero: samples on demand") << mpu << Mpu6050 << AccelerometerId << QStringList{"sampling_frequency=0"}
+                                             << 200;
     QTest::newRow("no frequency") << QStringLiteral("af8133j.umockdev") << Af8133j << MagnetometerId << QStringList()
                                   << 200;
 }
@@ -411,6 +413,8 @@ void tst_IioSensors::badInputStopsTheSensor_data()
     QTest::newRow("garbled shared matrix") << QStringLiteral("lis3mdl.umockdev") << Lis3mdl << MagnetometerId
                                            << QStringList{"mount_matrix=1, 0, 0; 0, 1, 0; 0, 0, 1; 0, 0, 0"}
                                            << Lis3mdl + "/mount_matrix is not three rows of three numbers";
+    QTest::newRow("garbled sampling frequency") << mpu << Mpu6050 << GyroscopeId << QStringList{"sampling_frequency=fast"}
+                                                << Mpu6050 + "/sampling_frequency is not a number";
     QTest::newRow("a raw channel missing: no device of that kind")
         << QStringLiteral("lis3mdl.umockdev") << Lis3mdl << MagnetometerId << QStringList{"in_magn_y_raw"}
         << QStringLiteral("no IIO device with magn channels in /sys/bus/iio/devices");

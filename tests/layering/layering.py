@@ -26,7 +26,7 @@ LIBRARY = {
 }
 LIBRARY_TOP = 'src'
 CLIENTS = ('qml', 'simulator', 'examples/viewer', 'bench')
-# The simulator's installed header; the rest of it is its own.
+# The simulator's installed headers; the rest of it is its own.
 SIMULATOR_PUBLIC = {'simulator/device/simulateddevice.h', 'simulator/device/simulatedmotion.h'}
 
 SOURCE_SUFFIXES = {'.h', '.c', '.cpp'}
