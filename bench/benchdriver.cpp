@@ -58,8 +58,10 @@ QList<BenchDriver::Results> BenchDriver::runSideBySide(const QList<QStringList> 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_PLUGIN_PATH", SKYGLASS_BENCH_PLUGIN_PATH);
     environment.insert("QML2_IMPORT_PATH", SKYGLASS_BENCH_QML_PATH);
-    // Qt 6 reaches the simulated cameras through their GStreamer plugin;
-    // the plugin list GStreamer keeps goes in the temporary home as well.
+    // Qt 6 reaches the simulated cameras through their GStreamer plugin, on
+    // its GStreamer backend; the plugin list GStreamer keeps goes in the
+    // temporary home as well.
+    environment.insert("QT_MEDIA_BACKEND", "gstreamer");
     environment.insert("GST_PLUGIN_PATH", SKYGLASS_BENCH_GSTREAMER_PATH);
     environment.insert("GST_REGISTRY", home.filePath("gstreamer-registry.bin"));
     environment.insert("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
