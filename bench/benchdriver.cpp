@@ -112,6 +112,17 @@ void BenchDriver::frameCopyAndPinPass()
     rows << Row { "frame copy 640x480: updateFrame vs memcpy, us", number(update), number(copy),
                   number(update / copy), "<= 1.2" };
     figure("frame_copy_ratio", update / copy, "ratio");
+    QStringList keys = micro.keys();
+    keys.sort();
+    for (const QString &key : qAsConst(keys)) {
+        const QStringList parts = key.split('_');
+        if (parts.size() != 4 || parts.first() != "framecopy")
+            continue;
+        const double cost = numberIn(micro, key);
+        rows << Row { QString("frame copy 640x480 %1, lines %2: updateFrame vs memcpy, us").arg(parts.at(1), parts.at(2)),
+                      number(cost), number(copy), number(cost / copy), "" };
+        figure("frame_copy_" + parts.at(1) + "_" + parts.at(2) + "_us", cost, "us");
+    }
 
     for (const int count : PinCounts) {
         const QString suffix = "_" + QString::number(count);

@@ -1,6 +1,8 @@
 #ifndef SIMULATEDENVIRONMENT_H
 #define SIMULATEDENVIRONMENT_H
 
+#include <skyglass_simulator_export.h>
+
 #include <QByteArray>
 #include <QList>
 
@@ -53,9 +55,9 @@ struct FrameLayout {
 constexpr int LargestLinePadding = 256;
 
 //! The GStreamer names of the formats skyglasssrc makes.
-QList<QByteArray> frameFormats();
+SKYGLASS_SIMULATOR_EXPORT QList<QByteArray> frameFormats();
 //! SKYGLASS_SIM_FRAME_FORMAT and SKYGLASS_SIM_FRAME_PADDING, as they are now.
-FrameLayout frameLayout();
+SKYGLASS_SIMULATOR_EXPORT FrameLayout frameLayout();
 
 //! The heading, sweep, pitch, roll and field of view.
 void applyScene(SceneView *view);
