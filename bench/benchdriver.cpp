@@ -60,8 +60,10 @@ QList<BenchDriver::Results> BenchDriver::runSideBySide(const QList<QStringList> 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_PLUGIN_PATH", SKYGLASS_BENCH_PLUGIN_PATH);
     environment.insert("QML2_IMPORT_PATH", SKYGLASS_BENCH_QML_PATH);
-    // Qt 6 reaches the simulated cameras through their GStreamer plugin;
-    // the plugin list GStreamer keeps goes in the temporary home as well.
+    // Qt 6 reaches the simulated cameras through their GStreamer plugin, on
+    // its GStreamer backend; the plugin list GStreamer keeps goes in the
+    // temporary home as well.
+    environment.insert("QT_MEDIA_BACKEND", "gstreamer");
     environment.insert("GST_PLUGIN_PATH", SKYGLASS_BENCH_GSTREAMER_PATH);
     environment.insert("GST_REGISTRY", home.filePath("gstreamer-registry.bin"));
     environment.insert("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
@@ -112,6 +114,17 @@ void BenchDriver::frameCopyAndPinPass()
     rows << Row { "frame copy 640x480: updateFrame vs memcpy, us", number(update), number(copy),
                   number(update / copy), "<= 1.2" };
     figure("frame_copy_ratio", update / copy, "ratio");
+    QStringList keys = micro.keys();
+    keys.sort();
+    for (const QString &key : qAsConst(keys)) {
+        const QStringList parts = key.split('_');
+        if (parts.size() != 4 || parts.first() != "framecopy")
+            continue;
+        const double cost = numberIn(micro, key);
+        rows << Row { QString("frame copy 640x480 %1, lines %2: updateFrame vs memcpy, us").arg(parts.at(1), parts.at(2)),
+                      number(cost), number(copy), number(cost / copy), "" };
+        figure("frame_copy_" + parts.at(1) + "_" + parts.at(2) + "_us", cost, "us");
+    }
 
     for (const int count : PinCounts) {
         const QString suffix = "_" + QString::number(count);

@@ -56,12 +56,14 @@ bool useSimulator(ViewerOptions::Simulation simulation)
     return !hasCamera();
 }
 
-// Qt 6's camera backend is GStreamer's, which finds the simulated cameras
-// as a device of the simulator's GStreamer plugin. GStreamer reads its plugin
-// path once, when Qt first starts it.
+// Qt 6's GStreamer backend finds the simulated cameras as a device of the
+// simulator's GStreamer plugin; its FFmpeg backend (the default on Linux from
+// Qt 6.5) lists V4L2 nodes only, so the simulation asks for GStreamer's.
+// GStreamer reads its plugin path once, when Qt first starts it.
 void offerSimulatedCameras(const QString &simulatorFolder)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    qputenv("QT_MEDIA_BACKEND", "gstreamer");
     const QByteArray ours = QFile::encodeName(QDir(simulatorFolder).filePath("gstreamer"));
     const QByteArray others = qgetenv("GST_PLUGIN_PATH");
     qputenv("GST_PLUGIN_PATH", others.isEmpty() ? ours : ours + ':' + others);

@@ -65,6 +65,31 @@ void readVariable(const char *name, Apply apply)
 
 } // namespace
 
+QList<QByteArray> SimulatedEnvironment::frameFormats()
+{
+    return {"BGRx", "BGRA", "RGBx", "xRGB", "xBGR", "RGB", "BGR", "NV12", "NV21", "YUY2", "I420"};
+}
+
+SimulatedEnvironment::FrameLayout SimulatedEnvironment::frameLayout()
+{
+    FrameLayout layout;
+    readVariable("SKYGLASS_SIM_FRAME_FORMAT", [&layout](const QString &value) {
+        if (!frameFormats().contains(value.toLatin1()))
+            return false;
+        layout.format = value.toLatin1();
+        return true;
+    });
+    readVariable("SKYGLASS_SIM_FRAME_PADDING", [&layout](const QString &value) {
+        bool ok = false;
+        const int padding = value.toInt(&ok);
+        if (!ok || padding < 0 || padding > LargestLinePadding || padding % 4 != 0)
+            return false;
+        layout.padding = padding;
+        return true;
+    });
+    return layout;
+}
+
 void SimulatedEnvironment::applyScene(SceneView *view)
 {
     readVariable("SKYGLASS_SIM_HEADING", [view](const QString &value) {

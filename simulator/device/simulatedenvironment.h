@@ -1,6 +1,11 @@
 #ifndef SIMULATEDENVIRONMENT_H
 #define SIMULATEDENVIRONMENT_H
 
+#include <skyglass_simulator_export.h>
+
+#include <QByteArray>
+#include <QList>
+
 class SceneView;
 class SimulatedDevice;
 
@@ -42,8 +47,26 @@ class SimulatedDevice;
                                SimulatedDevice::LargestFrameSide each way (default 640x480)
     - SKYGLASS_SIM_FOV         the camera's horizontal field of view in degrees, a pinhole lens
                                (default 0: 4 pixels per degree at 640 pixels wide)
+    - SKYGLASS_SIM_FRAME_FORMAT  the one format skyglasssrc offers, by its GStreamer name: one of
+                               frameFormats() (default: BGRx or BGRA, 32-bit RGB)
+    - SKYGLASS_SIM_FRAME_PADDING  bytes after the pixels of every line of each plane in
+                               skyglasssrc's frames, a multiple of 4 up to LargestLinePadding, as a
+                               camera aligns its lines (default 0)
 */
 namespace SimulatedEnvironment {
+
+//! How skyglasssrc lays out its frames.
+struct FrameLayout {
+    QByteArray format; // empty: the element's own 32-bit RGB
+    int padding = 0;
+};
+
+constexpr int LargestLinePadding = 256;
+
+//! The GStreamer names of the formats skyglasssrc makes.
+SKYGLASS_SIMULATOR_EXPORT QList<QByteArray> frameFormats();
+//! SKYGLASS_SIM_FRAME_FORMAT and SKYGLASS_SIM_FRAME_PADDING, as they are now.
+SKYGLASS_SIMULATOR_EXPORT FrameLayout frameLayout();
 
 //! The heading, sweep, pitch, roll and field of view.
 void applyScene(SceneView *view);

@@ -3,6 +3,7 @@
 #include "panoramarenderer.h"
 #include "sceneview.h"
 #include "simulateddevice.h"
+#include "simulatedenvironment.h"
 
 #include <QImage>
 
@@ -20,6 +21,12 @@ static_assert(SKYGLASS_SCENE_FASTEST_FRAME_RATE == SimulatedDevice::FastestFrame
 bool isDrawable(int width, int height, int stride)
 {
     return SimulatedDevice::isFrameSize(QSize(width, height)) && stride % 4 == 0 && stride / 4 >= width;
+}
+
+const SimulatedEnvironment::FrameLayout &frameLayout()
+{
+    static const SimulatedEnvironment::FrameLayout layout = SimulatedEnvironment::frameLayout();
+    return layout;
 }
 
 } // namespace
@@ -48,4 +55,15 @@ int skyglass_scene_draw(SkyglassScene *scene, double azimuth_offset, unsigned ch
 int skyglass_scene_stalled(void)
 {
     return SceneView::shared().isStalled() ? 1 : 0;
+}
+
+const char *skyglass_scene_frame_format(void)
+{
+    const QByteArray &format = frameLayout().format;
+    return format.isEmpty() ? nullptr : format.constData();
+}
+
+int skyglass_scene_line_padding(void)
+{
+    return frameLayout().padding;
 }

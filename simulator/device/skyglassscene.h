@@ -37,6 +37,15 @@ SKYGLASS_SIMULATOR_EXPORT void skyglass_scene_free(SkyglassScene *scene);
 SKYGLASS_SIMULATOR_EXPORT int skyglass_scene_draw(SkyglassScene *scene, double azimuth_offset,
                                                   unsigned char *pixels, int width, int height, int stride);
 
+/*
+    The one GStreamer video format the simulated camera offers
+    (SKYGLASS_SIM_FRAME_FORMAT), or NULL for its own 32-bit RGB; and the bytes
+    after each line of every plane of its frames (SKYGLASS_SIM_FRAME_PADDING).
+    Read from the environment once, a bad value ignored with a warning.
+*/
+SKYGLASS_SIMULATOR_EXPORT const char *skyglass_scene_frame_format(void);
+SKYGLASS_SIMULATOR_EXPORT int skyglass_scene_line_padding(void);
+
 /* 1 while SimulatedDevice::setCameraStalled holds the cameras' streams, 0 otherwise. */
 SKYGLASS_SIMULATOR_EXPORT int skyglass_scene_stalled(void);
 

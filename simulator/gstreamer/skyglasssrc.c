@@ -1,6 +1,7 @@
 #include "skyglasssrc.h"
 
 #include "skyglasscameras.h"
+#include "skyglassframes.h"
 
 #include <skyglassfaults.h>
 #include <skyglassscene.h>
@@ -12,21 +13,7 @@
 GST_DEBUG_CATEGORY_STATIC(skyglass_src_debug);
 #define GST_CAT_DEFAULT skyglass_src_debug
 
-/* The simulator draws 0xffRRGGBB in native byte order. */
-#if G_BYTE_ORDER == G_LITTLE_ENDIAN
-#define SKYGLASS_FORMATS "{ BGRx, BGRA }"
-#define SKYGLASS_PREFERRED_FORMAT "BGRx"
-#else
-#define SKYGLASS_FORMATS "{ xRGB, ARGB }"
-#define SKYGLASS_PREFERRED_FORMAT "xRGB"
-#endif
-
-/* The simulator's bounds and the Qt camera plugin's defaults. */
-#define SKYGLASS_CAPS                                                                                      \
-    "video/x-raw, format = (string) " SKYGLASS_FORMATS ", width = (int) [ 1, "                            \
-    G_STRINGIFY(SKYGLASS_SCENE_LARGEST_SIDE) " ], height = (int) [ 1, "                                    \
-    G_STRINGIFY(SKYGLASS_SCENE_LARGEST_SIDE) " ], framerate = (fraction) [ 1/1, "                         \
-    G_STRINGIFY(SKYGLASS_SCENE_FASTEST_FRAME_RATE) "/1 ], pixel-aspect-ratio = (fraction) 1/1"
+#define SKYGLASS_CAPS "video/x-raw, format = (string) " SKYGLASS_FRAME_FORMATS SKYGLASS_FRAME_BOUNDS
 #define DEFAULT_WIDTH 640
 #define DEFAULT_HEIGHT 480
 #define DEFAULT_FRAME_RATE 30
@@ -45,6 +32,7 @@ struct _GstSkyglassSrc {
     const SkyglassCamera *camera;
     SkyglassScene *scene;
     GstVideoInfo info;
+    SkyglassFrames layout; /* the format and lines the settings ask for */
     GstClockTime caps_start; /* time of the first frame in the current caps */
     guint64 frames;          /* frames made in the current caps */
     guint disconnects;       /* the simulator's count of disconnections at start */
@@ -62,7 +50,18 @@ static GstStaticPadTemplate src_template
 
 GstCaps *gst_skyglass_src_caps(void)
 {
-    return gst_static_pad_template_get_caps(&src_template);
+    return skyglass_frames_offered_caps();
+}
+
+static GstCaps *gst_skyglass_src_get_caps(GstBaseSrc *base, GstCaps *filter)
+{
+    (void)base;
+    GstCaps *caps = skyglass_frames_offered_caps();
+    if (!filter)
+        return caps;
+    GstCaps *filtered = gst_caps_intersect_full(filter, caps, GST_CAPS_INTERSECT_FIRST);
+    gst_caps_unref(caps);
+    return filtered;
 }
 
 static GstClockTime frame_time(const GstSkyglassSrc *self, guint64 frame)
@@ -144,6 +143,7 @@ static gboolean gst_skyglass_src_stop(GstBaseSrc *base)
         skyglass_faults_note_open(0);
     skyglass_scene_free(self->scene);
     self->scene = NULL;
+    skyglass_frames_clear(&self->layout);
     self->camera = NULL;
     return TRUE;
 }
@@ -152,7 +152,7 @@ static GstCaps *gst_skyglass_src_fixate(GstBaseSrc *base, GstCaps *caps)
 {
     caps = gst_caps_truncate(gst_caps_make_writable(caps));
     GstStructure *structure = gst_caps_get_structure(caps, 0);
-    gst_structure_fixate_field_string(structure, "format", SKYGLASS_PREFERRED_FORMAT);
+    gst_structure_fixate_field_string(structure, "format", skyglass_frames_preferred_format());
     gst_structure_fixate_field_nearest_int(structure, "width", DEFAULT_WIDTH);
     gst_structure_fixate_field_nearest_int(structure, "height", DEFAULT_HEIGHT);
     gst_structure_fixate_field_nearest_fraction(structure, "framerate", DEFAULT_FRAME_RATE, 1);
@@ -163,7 +163,8 @@ static gboolean gst_skyglass_src_set_caps(GstBaseSrc *base, GstCaps *caps)
 {
     GstSkyglassSrc *self = GST_SKYGLASS_SRC(base);
     GstVideoInfo info;
-    if (!gst_video_info_from_caps(&info, caps) || GST_VIDEO_INFO_FPS_N(&info) <= 0) {
+    if (!gst_video_info_from_caps(&info, caps) || GST_VIDEO_INFO_FPS_N(&info) <= 0
+        || !skyglass_frames_set_caps(&self->layout, &info)) {
         GST_ERROR_OBJECT(self, "cannot make frames for caps %" GST_PTR_FORMAT, caps);
         return FALSE;
     }
@@ -181,22 +182,27 @@ static gboolean gst_skyglass_src_decide_allocation(GstBaseSrc *base, GstQuery *q
 {
     GstSkyglassSrc *self = GST_SKYGLASS_SRC(base);
     GstBufferPool *pool = NULL;
-    guint size = GST_VIDEO_INFO_SIZE(&self->info);
+    const gboolean video_meta = gst_query_find_allocation_meta(query, GST_VIDEO_META_API_TYPE, NULL);
+    skyglass_frames_set_meta_supported(&self->layout, video_meta);
+    guint size = GST_VIDEO_INFO_SIZE(&self->layout.info);
     guint min = 0;
     guint max = 0;
     const gboolean proposed = gst_query_get_n_allocation_pools(query) > 0;
     if (proposed) {
         gst_query_parse_nth_allocation_pool(query, 0, &pool, &size, &min, &max);
-        size = MAX(size, GST_VIDEO_INFO_SIZE(&self->info));
+        size = MAX(size, GST_VIDEO_INFO_SIZE(&self->layout.info));
     }
+    /* A video pool lays lines out its own way: padded ones need plain memory. */
+    if (pool && skyglass_frames_padded(&self->layout))
+        gst_clear_object(&pool);
     if (!pool)
-        pool = gst_video_buffer_pool_new();
+        pool = skyglass_frames_padded(&self->layout) ? gst_buffer_pool_new() : gst_video_buffer_pool_new();
 
     GstCaps *caps = NULL;
     gst_query_parse_allocation(query, &caps, NULL);
     GstStructure *config = gst_buffer_pool_get_config(pool);
     gst_buffer_pool_config_set_params(config, caps, size, min, max);
-    if (gst_query_find_allocation_meta(query, GST_VIDEO_META_API_TYPE, NULL))
+    if (video_meta && !skyglass_frames_padded(&self->layout))
         gst_buffer_pool_config_add_option(config, GST_BUFFER_POOL_OPTION_VIDEO_META);
     gst_buffer_pool_set_config(pool, config);
 
@@ -282,16 +288,7 @@ static GstFlowReturn gst_skyglass_src_fill(GstPushSrc *push, GstBuffer *buffer)
         GST_ELEMENT_ERROR(self, RESOURCE, READ, ("The simulated camera was disconnected."), (NULL));
         return GST_FLOW_ERROR;
     }
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &self->info, buffer, GST_MAP_WRITE)) {
-        GST_ELEMENT_ERROR(self, RESOURCE, WRITE, ("Cannot write into a video frame."), (NULL));
-        return GST_FLOW_ERROR;
-    }
-    const int drawn = skyglass_scene_draw(self->scene, self->camera->azimuth_offset, GST_VIDEO_FRAME_PLANE_DATA(&frame, 0),
-                                          GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
-                                          GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
-    gst_video_frame_unmap(&frame);
-    if (!drawn) {
+    if (!skyglass_frames_draw(&self->layout, self->scene, self->camera->azimuth_offset, buffer)) {
         GST_ELEMENT_ERROR(self, STREAM, FAILED, ("The simulator cannot draw the frame."),
                           ("%d x %d", GST_VIDEO_INFO_WIDTH(&self->info), GST_VIDEO_INFO_HEIGHT(&self->info)));
         return GST_FLOW_ERROR;
@@ -324,6 +321,7 @@ static void gst_skyglass_src_class_init(GstSkyglassSrcClass *klass)
     GstBaseSrcClass *base_class = GST_BASE_SRC_CLASS(klass);
     base_class->start = gst_skyglass_src_start;
     base_class->stop = gst_skyglass_src_stop;
+    base_class->get_caps = gst_skyglass_src_get_caps;
     base_class->fixate = gst_skyglass_src_fixate;
     base_class->set_caps = gst_skyglass_src_set_caps;
     base_class->decide_allocation = gst_skyglass_src_decide_allocation;
@@ -340,6 +338,7 @@ static void gst_skyglass_src_init(GstSkyglassSrc *self)
 {
     self->camera_name = g_strdup(DEFAULT_CAMERA_NAME);
     gst_video_info_init(&self->info);
+    skyglass_frames_init(&self->layout);
     gst_base_src_set_live(GST_BASE_SRC(self), TRUE);
     gst_base_src_set_format(GST_BASE_SRC(self), GST_FORMAT_TIME);
 }

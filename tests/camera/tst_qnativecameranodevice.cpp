@@ -25,9 +25,9 @@ void TestQNativeCameraNoDevice::initTestCase()
     // the simulated camera and Qt's own backends alike.
     QCoreApplication::setLibraryPaths({noPlugins.path()});
 #endif
-    // Qt 6 aborts without a multimedia backend: there GStreamer's serves,
-    // which finds no camera on a machine without one (the simulated
-    // cameras are not on GST_PLUGIN_PATH here).
+    // Qt 6 aborts without a multimedia backend: there GStreamer's or
+    // FFmpeg's (QT_MEDIA_BACKEND) serves, which finds no camera on a machine
+    // without one (the simulated cameras are not on GST_PLUGIN_PATH here).
     QCOMPARE(QNativeCamera().availableDevices(), QStringList());
 }
 

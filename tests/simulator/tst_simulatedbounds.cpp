@@ -1,6 +1,7 @@
 // Each setter of the simulated device takes what its published bounds allow,
 // says whether it did, and keeps its value otherwise.
 #include <simulateddevice.h>
+#include <simulatedenvironment.h>
 
 #include <QtMath>
 #include <QtTest>
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void seedRepeatsTheNoise();
     void positionAndDeclination_data();
     void positionAndDeclination();
+    void frameLayout_data();
+    void frameLayout();
 };
 
 void tst_SimulatedBounds::sweep_data()
@@ -263,6 +266,47 @@ void tst_SimulatedBounds::positionAndDeclination()
         QVERIFY(device->setDeclination(0));
     QCOMPARE((device->*s.set)(value), taken);
     QCOMPARE((device->*s.get)(), taken ? value : s.defaultValue);
+}
+
+void tst_SimulatedBounds::frameLayout_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("padding");
+    QTest::addColumn<QByteArray>("takenFormat");
+    QTest::addColumn<int>("takenPadding");
+    QTest::newRow("unset") << QByteArray() << QByteArray() << QByteArray() << 0;
+    QTest::newRow("NV12, 64 bytes") << QByteArray("NV12") << QByteArray("64") << QByteArray("NV12") << 64;
+    QTest::newRow("largest padding") << QByteArray("RGB") << QByteArray("256") << QByteArray("RGB") << 256;
+    QTest::newRow("unknown format") << QByteArray("MJPG") << QByteArray("0") << QByteArray() << 0;
+    QTest::newRow("format named in lower case") << QByteArray("nv12") << QByteArray() << QByteArray() << 0;
+    QTest::newRow("padding not a multiple of 4") << QByteArray("I420") << QByteArray("6") << QByteArray("I420") << 0;
+    QTest::newRow("padding too large") << QByteArray("I420") << QByteArray("260") << QByteArray("I420") << 0;
+    QTest::newRow("negative padding") << QByteArray("YUY2") << QByteArray("-4") << QByteArray("YUY2") << 0;
+    QTest::newRow("padding not a number") << QByteArray("YUY2") << QByteArray("wide") << QByteArray("YUY2") << 0;
+}
+
+// A value the simulated camera cannot use is ignored with a warning.
+void tst_SimulatedBounds::frameLayout()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, padding);
+    QFETCH(QByteArray, takenFormat);
+    QFETCH(int, takenPadding);
+    const auto set = [](const char *name, const QByteArray &value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("SKYGLASS_SIM_FRAME_FORMAT", format);
+    set("SKYGLASS_SIM_FRAME_PADDING", padding);
+    if (!format.isNull() && takenFormat.isNull())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("SimulatedDevice: ignoring SKYGLASS_SIM_FRAME_FORMAT = " + format));
+    if (!padding.isNull() && takenPadding == 0 && padding != "0")
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("SimulatedDevice: ignoring SKYGLASS_SIM_FRAME_PADDING = " + padding));
+    const SimulatedEnvironment::FrameLayout layout = SimulatedEnvironment::frameLayout();
+    QCOMPARE(layout.format, takenFormat);
+    QCOMPARE(layout.padding, takenPadding);
 }
 
 QTEST_MAIN(tst_SimulatedBounds)

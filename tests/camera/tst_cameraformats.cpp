@@ -1,0 +1,186 @@
+#include "painted.h"
+#include "../common/knownframes.h"
+#include "../common/testpictures.h"
+
+#include <simulateddevice.h>
+
+#include <qnativecamera.h>
+
+#include <QMutex>
+#include <QtTest>
+
+// The simulated camera's frames in the one format SKYGLASS_SIM_FRAME_FORMAT
+// names, each line SKYGLASS_SIM_FRAME_PADDING bytes longer than its pixels,
+// through Qt's GStreamer backend (on Qt 5 camerabin, the element given as its
+// source): the scene the simulator draws is painted and captured.
+namespace {
+
+const int startTimeout = 15000;
+// Larger than the frames, so that each is painted whole.
+const QSizeF itemSize(1280, 960);
+const int block = 16;
+// Around each block compared, where no edge may lie either.
+const int margin = 8;
+
+// The camera item, with the first frame it was handed and the captured picture.
+class FormatCamera : public QNativeCamera
+{
+public:
+    ~FormatCamera() override { stopFrames(); }
+    using QNativeCamera::capturePicture;
+    using QNativeCamera::imageCapture;
+
+    bool updateFrame(const QVideoFrame &frame) override
+    {
+        {
+            const QMutexLocker held(&lock);
+            if (!seen.isValid() && frame.isValid())
+                seen = frame;
+        }
+        return QNativeCamera::updateFrame(frame);
+    }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void imageCaptured(int id, const QImage &preview) override
+    {
+        QNativeCamera::imageCaptured(id, preview);
+        captured = preview;
+    }
+#else
+    void imageAvailable(int id, QVideoFrame frame) override
+    {
+        QNativeCamera::imageAvailable(id, frame);
+        captured = decodedJpeg(frame);
+    }
+#endif
+
+    QMutex lock;
+    QVideoFrame seen;
+    QImage captured;
+};
+
+// Whether no two neighbouring pixels inside `area` differ by more than 2 levels in a channel.
+bool isSmooth(const QImage &scene, const QRect &area)
+{
+    const auto near = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if ((x < area.right() && !near(scene.pixel(x, y), scene.pixel(x + 1, y)))
+                || (y < area.bottom() && !near(scene.pixel(x, y), scene.pixel(x, y + 1))))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The blocks of the scene away from its edges: there neither a subsampled
+// chroma nor a JPEG block can take colour from an edge, and the picture
+// shows the scene within a level or two.
+QList<QRect> smoothBlocks(const QImage &scene)
+{
+    QList<QRect> blocks;
+    for (int top = 0; top + block <= scene.height(); top += block) {
+        for (int left = 0; left + block <= scene.width(); left += block) {
+            const QRect area(left, top, block, block);
+            if (isSmooth(scene, area.adjusted(-margin, -margin, margin, margin) & scene.rect()))
+                blocks << area;
+        }
+    }
+    return blocks;
+}
+
+// The first difference of more than 2 levels between picture and the scene at its size, over its smooth blocks.
+QString differenceFromScene(const QImage &picture)
+{
+    if (picture.isNull())
+        return QStringLiteral("no picture");
+    const QImage scene = SimulatedDevice::instance()->renderScene(picture.size());
+    const QList<QRect> blocks = smoothBlocks(scene);
+    if (blocks.size() < (scene.width() / block) * (scene.height() / block) / 4)
+        return QStringLiteral("only %1 smooth blocks").arg(blocks.size());
+    for (const QRect &area : blocks) {
+        const QString difference = KnownFrames::difference(picture, scene, 2, area);
+        if (!difference.isEmpty())
+            return difference;
+    }
+    return {};
+}
+
+QImage paintedFrame(QNativeCamera &item)
+{
+    return painted(item).copy(item.viewfinderRect().toRect());
+}
+
+} // namespace
+
+class TestCameraFormats : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void sceneIsPaintedAndCaptured();
+    void stopWhileStarting();
+
+private:
+    QByteArray format = qgetenv("SKYGLASS_SIM_FRAME_FORMAT");
+};
+
+void TestCameraFormats::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    SimulatedDevice::instance()->reset();
+    QVERIFY(!QNativeCamera().availableDevices().isEmpty());
+}
+
+void TestCameraFormats::sceneIsPaintedAndCaptured()
+{
+    FormatCamera item;
+    item.setSize(itemSize);
+    item.setResolution(QSize(640, 480));
+    item.start(item.availableDevices().first());
+    QTRY_COMPARE_WITH_TIMEOUT(differenceFromScene(paintedFrame(item)), QString(), startTimeout);
+
+    // A format the item reads itself reaches it as the camera made it.
+    // Neither Qt's sink takes GStreamer's video meta, which alone tells
+    // strides other than the caps' own, so the source packs its lines: the
+    // item's own strides are tested with frames the tests build.
+    for (const KnownFrames::Format &known : KnownFrames::formats()) {
+        const QMutexLocker held(&item.lock);
+        if (format == known.name)
+            QCOMPARE(item.seen.pixelFormat(), known.pixelFormat);
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(item.imageCapture->isReadyForCapture(), startTimeout);
+    QVERIFY(item.capturePicture() >= 0);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    if (format == "RGB" || format == "BGR")
+        QEXPECT_FAIL("", "Qt 6.4's capture of a frame in a format it has no name for ends in the log line "
+                     "\"received a null image\", and nothing is reported", Abort);
+#endif
+    QTRY_VERIFY_WITH_TIMEOUT(!item.captured.isNull(), startTimeout);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    if (format == "NV12" || format == "NV21" || format == "YUY2" || format == "I420")
+        QEXPECT_FAIL("", "camerabin hands YUV in video range to its JPEG encoder, which writes it as JPEG's "
+                     "full range: dark parts lighter, bright parts darker", Abort);
+#endif
+    QCOMPARE(differenceFromScene(item.captured), QString());
+}
+
+// Stopped before the first frame: nothing waits for the stream that was starting.
+void TestCameraFormats::stopWhileStarting()
+{
+    FormatCamera item;
+    item.setSize(itemSize);
+    item.start(item.availableDevices().first());
+    QTRY_VERIFY_WITH_TIMEOUT(item.cameraState() == QNativeCamera::ActiveState, startTimeout);
+    item.stop();
+    QCOMPARE(item.cameraState(), QNativeCamera::UnloadedState);
+    item.start(item.availableDevices().first());
+    QTRY_COMPARE_WITH_TIMEOUT(differenceFromScene(paintedFrame(item)), QString(), startTimeout);
+}
+
+QTEST_MAIN(TestCameraFormats)
+#include "tst_cameraformats.moc"
