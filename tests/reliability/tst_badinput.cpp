@@ -9,6 +9,7 @@
 #include <simulateddevice.h>
 #include <skyglasscameramodel.h>
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,9 +73,14 @@ void TestBadInput::framesInOtherFormatsAreDropped_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("height");
     for (int format = QVideoFrame::Format_Invalid + 1; format < QVideoFrame::NPixelFormats; ++format) {
-        // The three with the bytes of RGB32 are copied.
-        if (format == QVideoFrame::Format_ARGB32 || format == QVideoFrame::Format_ARGB32_Premultiplied
-            || format == QVideoFrame::Format_RGB32)
+        // The three with the bytes of RGB32 are copied, and the formats a
+        // phone's camera hands over converted (tst_qnativecameraframes).
+        static const QSet<int> shown{QVideoFrame::Format_ARGB32, QVideoFrame::Format_ARGB32_Premultiplied,
+                                     QVideoFrame::Format_RGB32, QVideoFrame::Format_RGB24,
+                                     QVideoFrame::Format_BGR24, QVideoFrame::Format_YUYV,
+                                     QVideoFrame::Format_NV12, QVideoFrame::Format_NV21,
+                                     QVideoFrame::Format_YUV420P};
+        if (shown.contains(format))
             continue;
         // Planar formats one row high (or none) once divided by zero in map().
         for (const int height : {0, 1, 4})
