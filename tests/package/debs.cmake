@@ -1,6 +1,9 @@
 # cmake -P script: unpacks the Debian packages of both Qt majors into a scratch
-# root, checks that no file is shipped twice, then builds and runs the
-# consumer against each major's packages, as an application on Debian would.
+# root, checks that no file is shipped twice and that the libraries keep their
+# ABI, then builds and runs the consumer against each major's packages, as an
+# application on Debian would.
+cmake_minimum_required(VERSION 3.16)
+
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
@@ -41,6 +44,35 @@ endforeach()
 
 execute_process(COMMAND dpkg-architecture -qDEB_HOST_MULTIARCH
     OUTPUT_VARIABLE multiarch OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+# The ABI: every symbol that debian/<package>.symbols lists is still exported
+# by the packaged library (optional ones aside); new ones are named, to be
+# added there.
+foreach(package libskyglass0.1 libskyglass6-0.1)
+    file(STRINGS ${SYMBOLS_DIR}/${package}.symbols listed REGEX "^ ")
+    file(STRINGS ${SYMBOLS_DIR}/${package}.symbols header LIMIT_COUNT 1)
+    string(REGEX MATCH "^[^ ]+" soname "${header}")
+    execute_process(COMMAND nm -D --defined-only --format=posix ${root}/usr/lib/${multiarch}/${soname}
+        OUTPUT_VARIABLE exported RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "cannot read the symbols of ${soname}")
+    endif()
+    string(REGEX REPLACE " [^\n]*" "" exported "${exported}")
+    string(REPLACE "\n" ";" exported "${exported}")
+    set(known "")
+    foreach(line IN LISTS listed)
+        string(REGEX REPLACE "^ (\\(optional\\))?([^@ ]+)@.*$" "\\2" symbol "${line}")
+        list(APPEND known ${symbol})
+        if(NOT line MATCHES "^ \\(optional\\)" AND NOT symbol IN_LIST exported)
+            message(FATAL_ERROR "ABI break: ${soname} no longer exports ${symbol}")
+        endif()
+    endforeach()
+    foreach(symbol IN LISTS exported)
+        if(symbol AND NOT symbol IN_LIST known)
+            message(STATUS "${soname} exports ${symbol}, which ${package}.symbols does not list yet")
+        endif()
+    endforeach()
+endforeach()
 foreach(qt 5 6)
     if(qt STREQUAL "5")
         set(package Skyglass)
