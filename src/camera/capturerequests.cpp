@@ -40,7 +40,7 @@ QString CaptureRequests::refusal() const
 int CaptureRequests::ask(const QString &fileName)
 {
     const int request = lastRequest + 1;
-    if (waiting.isEmpty() && capture->isReadyForCapture()) {
+    if (waiting.isEmpty() && isClear()) {
         if (send(request, fileName) < 0)
             return -1;
     } else {
@@ -83,9 +83,7 @@ void CaptureRequests::viewfinderFrameArrived()
         sendWaitingSoon();
 }
 
-// Not from inside the control's own signal: the next picture is asked once
-// it has returned. Qt 6.4's GStreamer control is ready again before its
-// picture has come, and one asked for then may never come.
+// Not from inside the control's own signal.
 void CaptureRequests::sendWaitingSoon()
 {
     if (!waiting.isEmpty())
@@ -106,14 +104,16 @@ void CaptureRequests::abandon(const QString &message)
         Q_EMIT failed(request, message);
 }
 
-bool CaptureRequests::isPaced() const
+bool CaptureRequests::isClear() const
 {
-    return pacing == Pacing::AsReady || framesSinceSent >= FramesBetweenPictures;
+    if (!capture->isReadyForCapture())
+        return false;
+    return pacing == Pacing::AsReady || (underWay.isEmpty() && framesSinceSent >= FramesBetweenPictures);
 }
 
 void CaptureRequests::sendWaiting()
 {
-    while (!waiting.isEmpty() && underWay.isEmpty() && capture->isReadyForCapture() && isPaced()) {
+    while (!waiting.isEmpty() && isClear()) {
         const Waiting next = waiting.dequeue();
         if (send(next.request, next.fileName) < 0)
             Q_EMIT failed(next.request, capture->errorString());

@@ -41,8 +41,11 @@ public:
     static constexpr int MostWaiting = 8;
     static constexpr int FramesBetweenPictures = 3;
 
-    //! When a waiting request goes to a control that is ready: at once, or
-    //! once the viewfinder has shown FramesBetweenPictures since the last picture.
+    //! When a request goes to a control that is ready: at once, or once the
+    //! last picture has arrived and the viewfinder has shown
+    //! FramesBetweenPictures since it was asked for (Qt 6.4's GStreamer
+    //! control is ready again before its picture has come, and one asked for
+    //! then may never come).
     enum class Pacing { AsReady, AfterViewfinderFrames };
 
     CaptureRequests(ImageCapture *capture, Send send, Pacing pacing, QObject *parent = nullptr);
@@ -72,7 +75,8 @@ private:
     void done(int captureId);
     void sendWaiting();
     void sendWaitingSoon();
-    bool isPaced() const;
+    // Whether the control takes the next picture now.
+    bool isClear() const;
 
     ImageCapture *capture;
     Send sendToControl;

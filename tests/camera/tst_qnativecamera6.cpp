@@ -132,6 +132,7 @@ private Q_SLOTS:
     void compositeDrawnOnTheCapturedPicture();
     void burstWaitsForTheCamera();
     void stopFailsTheWaitingPictures();
+    void burstFromCaptureFinished();
     void framesThatStopAreAnError();
     void unpluggedCameraIsClosed();
     void unpluggedCameraDeletingItsItem();
@@ -430,6 +431,28 @@ void TestQNativeCamera6::stopFailsTheWaitingPictures()
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(finished.at(i), (QList<QVariant>{ids.at(i), QString(), closed}));
     QVERIFY(item.captures.isEmpty());
+}
+
+// "Six in a row": each finished picture's handler asks for the next, while
+// Qt's control is ready again.
+void TestQNativeCamera6::burstFromCaptureFinished()
+{
+    CapturingCamera item;
+    item.setResolution(QSize(640, 480));
+    startActive(item, back);
+    QTRY_VERIFY_WITH_TIMEOUT(item.isReadyForCapture(), startTimeout);
+    QList<int> ids{item.captureImage()};
+    QList<int> finishedIds;
+    connect(&item, &QNativeCamera::captureFinished, this, [&](int id, const QString &, const QString &error) {
+        QVERIFY(error.isEmpty());
+        finishedIds << id;
+        if (ids.size() < 6)
+            ids << item.captureImage();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(finishedIds.size(), 6, 4 * startTimeout);
+    QCOMPARE(finishedIds, ids);
+    QVERIFY(!ids.contains(-1));
+    QCOMPARE(item.captures.size(), 6);
 }
 
 void TestQNativeCamera6::framesThatStopAreAnError()
