@@ -47,8 +47,8 @@ PendingCaptures::PendingCaptures(CameraDevice *device, QHash<int, AskedPicture> 
 {
     connect(device, &CameraDevice::pictureArrived, this, &PendingCaptures::arrived);
     connect(device, &CameraDevice::requestFailed, this, &PendingCaptures::failed);
-    // No timer once the quit has begun: no event loop may run again, and
-    // none may be left on this thread.
+    // No timer once the quit has begun: the quit itself waits for the
+    // pictures, and no event loop may run after it.
     if (ApplicationQuit::hasBegun())
         return;
     deadline.setSingleShot(true);

@@ -51,6 +51,12 @@ void print(const char *what, const QString &detail)
     std::fflush(stdout);
 }
 
+void followReports(SkyglassCamera *camera)
+{
+    QObject::connect(camera, &QNativeCamera::imageSaved, [](const QString &name) { print("saved", name); });
+    QObject::connect(camera, &SkyglassCamera::captureFailed, [](const QString &why) { print("failed", why); });
+}
+
 // Created by `engine`, or null with the document's errors printed.
 SkyglassCamera *createCamera(QQmlEngine *engine, const QString &folder)
 {
@@ -63,8 +69,7 @@ SkyglassCamera *createCamera(QQmlEngine *engine, const QString &folder)
         print("error", component.errorString());
         return nullptr;
     }
-    QObject::connect(camera, &QNativeCamera::imageSaved, [](const QString &name) { print("saved", name); });
-    QObject::connect(camera, &SkyglassCamera::captureFailed, [](const QString &why) { print("failed", why); });
+    followReports(camera);
     return camera;
 }
 
@@ -129,8 +134,7 @@ int stalledThenQuit(QGuiApplication &app, const QString &folder)
     SkyglassCamera camera;
     camera.setSize(QSizeF(640, 480));
     camera.setPicturesFolder(folder);
-    QObject::connect(&camera, &QNativeCamera::imageSaved, [](const QString &name) { print("saved", name); });
-    QObject::connect(&camera, &SkyglassCamera::captureFailed, [](const QString &why) { print("failed", why); });
+    followReports(&camera);
     bool asked = false;
     QObject::connect(&camera, &QNativeCamera::readyForCaptureChanged, &camera, [&camera, &app, &asked] {
         if (!camera.isReadyForCapture() || std::exchange(asked, true))
