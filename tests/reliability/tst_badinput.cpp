@@ -62,10 +62,12 @@ void TestBadInput::framesInOtherFormatsAreDropped_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("height");
+    // The formats the surface offers are read (tst_qnativecameraframes
+    // shows them painted); every other one is dropped.
+    QNativeCamera camera;
+    const QList<QVideoFrame::PixelFormat> read = VideoSurface(&camera, nullptr).supportedPixelFormats();
     for (int format = QVideoFrame::Format_Invalid + 1; format < QVideoFrame::NPixelFormats; ++format) {
-        // The three with the bytes of RGB32 are copied.
-        if (format == QVideoFrame::Format_ARGB32 || format == QVideoFrame::Format_ARGB32_Premultiplied
-            || format == QVideoFrame::Format_RGB32)
+        if (read.contains(QVideoFrame::PixelFormat(format)))
             continue;
         // Planar formats one row high (or none) once divided by zero in map().
         for (const int height : {0, 1, 4})
