@@ -9,7 +9,6 @@
 #include <simulateddevice.h>
 #include <skyglasscameramodel.h>
 
-#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,15 +71,12 @@ void TestBadInput::framesInOtherFormatsAreDropped_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("height");
+    // The formats the surface offers are read (tst_qnativecameraframes
+    // shows them painted); every other one is dropped.
+    QNativeCamera camera;
+    const QList<QVideoFrame::PixelFormat> read = VideoSurface(&camera, nullptr).supportedPixelFormats();
     for (int format = QVideoFrame::Format_Invalid + 1; format < QVideoFrame::NPixelFormats; ++format) {
-        // The three with the bytes of RGB32 are copied, and the formats a
-        // phone's camera hands over converted (tst_qnativecameraframes).
-        static const QSet<int> shown{QVideoFrame::Format_ARGB32, QVideoFrame::Format_ARGB32_Premultiplied,
-                                     QVideoFrame::Format_RGB32, QVideoFrame::Format_RGB24,
-                                     QVideoFrame::Format_BGR24, QVideoFrame::Format_YUYV,
-                                     QVideoFrame::Format_NV12, QVideoFrame::Format_NV21,
-                                     QVideoFrame::Format_YUV420P};
-        if (shown.contains(format))
+        if (read.contains(QVideoFrame::PixelFormat(format)))
             continue;
         // Planar formats one row high (or none) once divided by zero in map().
         for (const int height : {0, 1, 4})
