@@ -91,7 +91,13 @@ bool VideoFrameCopy::holdsPlanes(const QVideoFrame &mapped)
     if (shapes.isEmpty() || mapped.planeCount() < shapes.size())
         return false;
     for (int plane = 0; plane < shapes.size(); ++plane) {
-        if (!holdsRows(mappedPlane(mapped, plane), shapes.at(plane), mapped.size()))
+        const PlaneShape &shape = shapes.at(plane);
+        // Qt's converters write whole samples, two rows and two columns at a
+        // time for NV12: a size that is not a whole number of samples would
+        // be written past the picture's last row or column.
+        if (mapped.width() % shape.columnsPerSample != 0 || mapped.height() % shape.rowsPerSample != 0)
+            return false;
+        if (!holdsRows(mappedPlane(mapped, plane), shape, mapped.size()))
             return false;
     }
     return true;

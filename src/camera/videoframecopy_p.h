@@ -72,7 +72,8 @@ QVector<PlaneShape> planeShapes(const QVideoFrame &frame);
 //! Whether the plane holds every row of `shape` at `size`: a stride long enough, and rows inside what is mapped.
 bool holdsRows(const MappedPlane &plane, const PlaneShape &shape, const QSize &size);
 
-//! Whether a mapped frame's planes hold every row of its format's shapes.
+//! Whether a mapped frame's planes hold every row of its format's shapes, at a
+//! size of whole samples of each.
 bool holdsPlanes(const QVideoFrame &mapped);
 
 //! The plane of a mapped frame, as holdsRows() looks at it.

@@ -448,10 +448,15 @@ void TestQNativeCameraFrames::framesShortOfTheirPlanesDropped_data()
     QTest::newRow("I420 a row high") << QVideoFrame(8 * 2, QSize(8, 1), 8, QVideoFrame::Format_YUV420P);
     QTest::newRow("YUY2 rows shorter than their pixels") << QVideoFrame(8 * 4, QSize(8, 4), 8, QVideoFrame::Format_YUYV);
     QTest::newRow("RGB rows cut short") << QVideoFrame(24 * 3, QSize(8, 4), 24, QVideoFrame::Format_RGB24);
+    // Bytes enough, but not a whole number of samples: Qt 5 converts two
+    // rows and two columns at a time and would write past the picture.
+    QTest::newRow("NV12 of an odd height") << QVideoFrame(8 * 8, QSize(8, 5), 8, QVideoFrame::Format_NV12);
+    QTest::newRow("YUY2 of an odd width") << QVideoFrame(16 * 4, QSize(7, 4), 16, QVideoFrame::Format_YUYV);
 }
 
-// Qt's conversions read every row a format has: a frame whose bytes end
-// before that is not read, and the last picture stays.
+// Qt's conversions read every row a format has, and write whole samples: a
+// frame whose bytes end before that, or whose size is not a whole number of
+// samples, is not read, and the last picture stays.
 void TestQNativeCameraFrames::framesShortOfTheirPlanesDropped()
 {
     QFETCH(QVideoFrame, frame);
