@@ -126,51 +126,43 @@ void BenchDriver::frameCopyAndPinPass()
         figure("frame_copy_" + parts.at(1) + "_" + parts.at(2) + "_us", cost, "us");
     }
 
+    // The item's pin pass against the bare baseline, measured as
+    // pinpass_{ours,bare}_us<layout><tail>, figures pinpass<layout>_{us,ratio}<tail>.
+    const auto pinPass = [&](const QString &layout, const QString &tail, const QString &title, const QString &target) {
+        const double ours = numberIn(micro, "pinpass_ours_us" + layout + tail);
+        const double bare = numberIn(micro, "pinpass_bare_us" + layout + tail);
+        rows << Row { title, number(ours, 1), number(bare, 1), number(ours / bare), target };
+        figure("pinpass" + layout + "_us" + tail, ours, "us");
+        figure("pinpass" + layout + "_ratio" + tail, ours / bare, "ratio");
+    };
+    // How the pass grows from 1,000 to 10,000 pins, as pinpass<layout>_growth_10x.
+    const auto growth = [&](const QString &layout, const QString &title) {
+        const auto grown = [&](const QString &side) {
+            return numberIn(micro, "pinpass_" + side + "_us" + layout + "_10000")
+                / numberIn(micro, "pinpass_" + side + "_us" + layout + "_1000");
+        };
+        rows << Row { title, number(grown("ours")), number(grown("bare")), "", "<= 11" };
+        figure("pinpass" + layout + "_growth_10x", grown("ours"), "times");
+    };
+
     for (const int count : PinCounts) {
-        const QString suffix = "_" + QString::number(count);
-        const double ours = numberIn(micro, "pinpass_ours_us" + suffix);
-        const double bare = numberIn(micro, "pinpass_bare_us" + suffix);
-        rows << Row { QString("pin pass, %1 pins: paint vs bare QPainter, us").arg(count), number(ours, 1),
-                      number(bare, 1), number(ours / bare), count == 1000 ? "<= 1.1" : "" };
-        figure("pinpass_us" + suffix, ours, "us");
-        figure("pinpass_ratio" + suffix, ours / bare, "ratio");
+        pinPass("", "_" + QString::number(count), QString("pin pass, %1 pins: paint vs bare QPainter, us").arg(count),
+                count == 1000 ? "<= 1.1" : "");
     }
-    const double growth = numberIn(micro, "pinpass_ours_us_10000") / numberIn(micro, "pinpass_ours_us_1000");
-    const double bareGrowth = numberIn(micro, "pinpass_bare_us_10000") / numberIn(micro, "pinpass_bare_us_1000");
-    rows << Row { "pin pass growth, 1,000 to 10,000 pins", number(growth), number(bareGrowth), "", "<= 11" };
-    figure("pinpass_growth_10x", growth, "times");
+    growth("", "pin pass growth, 1,000 to 10,000 pins");
 
     for (const int count : { 1000, 10000 }) {
-        const QString suffix = "_fov_" + QString::number(count);
-        const double ours = numberIn(micro, "pinpass_ours_us" + suffix);
-        const double bare = numberIn(micro, "pinpass_bare_us" + suffix);
-        rows << Row { QString("pin pass, field of view 62, %1 pins: paint vs bare, us").arg(count), number(ours, 1),
-                      number(bare, 1), number(ours / bare), count == 1000 ? "<= 1.1" : "<= 1.5" };
-        figure("pinpass_fov_us_" + QString::number(count), ours, "us");
-        figure("pinpass_fov_ratio_" + QString::number(count), ours / bare, "ratio");
+        pinPass("_fov", "_" + QString::number(count),
+                QString("pin pass, field of view 62, %1 pins: paint vs bare, us").arg(count),
+                count == 1000 ? "<= 1.1" : "<= 1.5");
     }
-    const double fovGrowth = numberIn(micro, "pinpass_ours_us_fov_10000") / numberIn(micro, "pinpass_ours_us_fov_1000");
-    const double fovBareGrowth = numberIn(micro, "pinpass_bare_us_fov_10000") / numberIn(micro, "pinpass_bare_us_fov_1000");
-    rows << Row { "pin pass growth with a field of view, 1,000 to 10,000", number(fovGrowth), number(fovBareGrowth), "",
-                  "<= 11" };
-    figure("pinpass_fov_growth_10x", fovGrowth, "times");
-
-    const QString inView = QString("_fov_10000_in_view_%1").arg(50);
-    const double seen = numberIn(micro, "pinpass_ours_us" + inView);
-    const double seenBare = numberIn(micro, "pinpass_bare_us" + inView);
-    rows << Row { "pin pass, field of view 62, 10000 pins, 50 in view: paint vs bare, us", number(seen, 1),
-                  number(seenBare, 1), number(seen / seenBare), "" };
-    figure("pinpass_fov_us_10000_in_view_50", seen, "us");
-    figure("pinpass_fov_ratio_10000_in_view_50", seen / seenBare, "ratio");
+    growth("_fov", "pin pass growth with a field of view, 1,000 to 10,000");
+    pinPass("_fov", "_10000_in_view_50", "pin pass, field of view 62, 10000 pins, 50 in view: paint vs bare, us", "");
 
     for (const int count : { 1000, 10000 }) {
-        const QString suffix = "_tilt_" + QString::number(count);
-        const double tilted = numberIn(micro, "pinpass_ours_us" + suffix);
-        const double tiltedBare = numberIn(micro, "pinpass_bare_us" + suffix);
-        rows << Row { QString("pin pass following the tilt, %1 pins: paint vs bare, us").arg(count), number(tilted, 1),
-                      number(tiltedBare, 1), number(tilted / tiltedBare), count == 1000 ? "<= 1.2" : "<= 1.5" };
-        figure("pinpass_tilt_us_" + QString::number(count), tilted, "us");
-        figure("pinpass_tilt_ratio_" + QString::number(count), tilted / tiltedBare, "ratio");
+        pinPass("_tilt", "_" + QString::number(count),
+                QString("pin pass following the tilt, %1 pins: paint vs bare, us").arg(count),
+                count == 1000 ? "<= 1.2" : "<= 1.5");
     }
 }
 
