@@ -2,18 +2,16 @@
 
 #include "benchoutput.h"
 #include "processstats.h"
+#include "runevents.h"
 
 #include <simulateddevice.h>
 #include <simulatedmotion.h>
 #include <skyglasscamera.h>
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QSettings>
-#include <QTimer>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -46,20 +44,6 @@ qreal errorOf(const SkyglassCamera &overlay)
     return std::remainder(SimulatedDevice::instance()->heading() - qreal(overlay.heading()), 360.0);
 }
 
-void runFor(double seconds, const std::function<bool()> &done = [] { return false; })
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > seconds * 1000)
-            loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-}
-
 // A device whose heading comes from `fused` or the compass, the overlay's
 // heading settled on it.
 std::unique_ptr<HeadingOverlay> prepare(bool fused)
@@ -75,7 +59,7 @@ std::unique_ptr<HeadingOverlay> prepare(bool fused)
     if (!fused)
         overlay->setSmoothing(CompassSmoothing);
     const QString source = fused ? QStringLiteral("fused") : QStringLiteral("compass");
-    runFor(5, [&] { return overlay->headingSource() == source && std::abs(errorOf(*overlay)) < 0.05; });
+    runEvents(5, [&] { return overlay->headingSource() == source && std::abs(errorOf(*overlay)) < 0.05; });
     return overlay;
 }
 
@@ -83,9 +67,9 @@ std::unique_ptr<HeadingOverlay> prepare(bool fused)
 void calibrate(HeadingOverlay *overlay)
 {
     SimulatedDevice::instance()->setHeadingSweep(360);
-    runFor(1.2);
+    runEvents(1.2);
     SimulatedDevice::instance()->setHeadingSweep(0);
-    runFor(20, [&] { return std::abs(errorOf(*overlay)) < 0.05; });
+    runEvents(20, [&] { return std::abs(errorOf(*overlay)) < 0.05; });
 }
 
 struct Errors {
@@ -111,7 +95,7 @@ Errors record(HeadingOverlay *overlay, double seconds)
     const QMetaObject::Connection sampling = QObject::connect(overlay, &SkyglassCamera::headingChanged, [&] {
         errors.add(errorOf(*overlay));
     });
-    runFor(seconds);
+    runEvents(seconds);
     QObject::disconnect(sampling);
     return errors;
 }
@@ -137,7 +121,7 @@ void HeadingBench::turn(bool fused)
     if (fused)
         calibrate(overlay.get());
     SimulatedDevice::instance()->setHeadingSweep(TurnRate);
-    runFor(2); // into the turn
+    runEvents(2); // into the turn
     const Errors errors = record(overlay.get(), 8);
     BenchOutput::value(prefix(fused) + "_heading_turn_error_deg", errors.rms());
     BenchOutput::value(prefix(fused) + "_heading_lag_ms", errors.mean() / TurnRate * 1000);
@@ -152,7 +136,7 @@ void HeadingBench::still(bool fused)
     } else {
         SimulatedDevice::instance()->setHeadingNoise(3);
     }
-    runFor(3);
+    runEvents(3);
     BenchOutput::value(prefix(fused) + "_heading_static_rms_deg", record(overlay.get(), 10).rms());
 }
 
@@ -164,9 +148,9 @@ void HeadingBench::disturbance()
     Errors errors;
     QObject::connect(overlay.get(), &SkyglassCamera::headingChanged, [&] { errors.add(errorOf(*overlay)); });
     motion->setDisturbance(QVector3D(30, 0, 0));
-    runFor(3);
+    runEvents(3);
     motion->setDisturbance(QVector3D());
-    runFor(3);
+    runEvents(3);
     BenchOutput::value("fused_heading_disturbance_jump_deg", errors.largest);
 }
 
@@ -178,7 +162,7 @@ void HeadingBench::cpu()
         const double before = ProcessStats::cpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        runFor(10);
+        runEvents(10);
         seconds[fused] = (ProcessStats::cpuSeconds() - before) / (clock.nsecsElapsed() / 1e9);
     }
     BenchOutput::value("fused_heading_cpu_percent", (seconds[1] - seconds[0]) * 100);

@@ -2,17 +2,15 @@
 
 #include "benchoutput.h"
 #include "pinpassbench.h"
+#include "runevents.h"
 
 #include <simulateddevice.h>
 #include <skyglasscamera.h>
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QtMath>
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -49,21 +47,6 @@ double spread(const QVector<double> &values)
     return std::sqrt(std::max(0.0, squares / values.size() - mean * mean));
 }
 
-// Runs the event loop until `done` or `seconds` have passed.
-void runUntil(const std::function<bool()> &done, double seconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > seconds * 1000)
-            loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-}
-
 } // namespace
 
 void PinPassMotionBench::run()
@@ -89,7 +72,7 @@ void PinPassMotionBench::jitter()
     });
     // Two seconds for the filter to forget where it started, then ten.
     const int settling = 2 * ReadingsPerSecond;
-    runUntil([&] { return raw.size() >= settling + 10 * ReadingsPerSecond; }, 30);
+    runEvents(30, [&] { return raw.size() >= settling + 10 * ReadingsPerSecond; });
     BenchOutput::value("heading_jitter_ratio", spread(smoothed.mid(settling)) / spread(raw.mid(settling)));
     device->reset();
 }
@@ -101,7 +84,7 @@ void PinPassMotionBench::settle()
     device->setHeading(350);
     MotionOverlay overlay;
     overlay.setSmoothing(Smoothing);
-    runUntil([&] { return std::abs(std::remainder(overlay.heading() - 350, 360.0)) < 0.01; }, 30);
+    runEvents(30, [&] { return std::abs(std::remainder(overlay.heading() - 350, 360.0)) < 0.01; });
 
     // From the first reading of the new heading, as the overlay paints it.
     QElapsedTimer clock;
@@ -114,7 +97,7 @@ void PinPassMotionBench::settle()
         }
     });
     device->setHeading(20);
-    runUntil([&] { return turned == 0 && std::abs(std::remainder(overlay.heading() - 20, 360.0)) <= 1; }, 30);
+    runEvents(30, [&] { return turned == 0 && std::abs(std::remainder(overlay.heading() - 20, 360.0)) <= 1; });
     BenchOutput::value("heading_settle_ms", turned == 0 ? clock.nsecsElapsed() / 1e6 : -1);
     device->reset();
 }
