@@ -64,13 +64,6 @@ QFont withSizeSet(QFont font, bool set)
     return font;
 }
 
-// A name QColor cannot read gives the default square, not a black one; the
-// pin warned about it when it was set.
-QColor squareColour(const QColor &named)
-{
-    return named.isValid() ? named : DefaultSquareColour;
-}
-
 } // namespace
 
 PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distanceLimit,
@@ -84,6 +77,13 @@ PinPainter::PinPainter(const QGeoCoordinate &observer, float heading, int distan
     // its device.
     , font(withSizeSet(labelFont, true))
 {
+}
+
+// A name QColor cannot read gives the default square, not a black one; the
+// pin warned about it when it was set.
+QColor PinPainter::squareColour(const QColor &named)
+{
+    return named.isValid() ? named : DefaultSquareColour;
 }
 
 QFont PinPainter::defaultLabelFont()

@@ -41,6 +41,9 @@ public:
                SightingCache *cache, const QFont &labelFont = defaultLabelFont());
 
     static QFont defaultLabelFont();
+    // The colour a pin's square (and its radar dot) is drawn in: `named`,
+    // or the fallback green when it is not a colour.
+    static QColor squareColour(const QColor &named);
     // A longer message is cut to this many characters, the last an ellipsis,
     // before it is measured or drawn.
     static constexpr int LongestMessage = 100;

@@ -1,5 +1,6 @@
 #include "skyglassradar.h"
 
+#include "pinpainter_p.h"
 #include "skyglasscamera.h"
 #include "skyglasscameraitem.h"
 #include "skyglasscameramodel.h"
@@ -15,16 +16,13 @@
 
 namespace {
 
-// The colour of a box whose pin names none QColor can read.
-const QColor DefaultDotColour(30, 170, 30);
 const QColor DiscColour(0, 0, 0, 140);
 const QColor RimColour(255, 255, 255, 200);
 const QColor WedgeColour(255, 255, 255, 70);
 
 QColor colourOf(const SkyglassCameraItem &pin)
 {
-    const QColor named(pin.infoBox());
-    return named.isValid() ? named : DefaultDotColour;
+    return PinPainter::squareColour(QColor(pin.infoBox()));
 }
 
 struct Sighting {
