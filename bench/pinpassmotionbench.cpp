@@ -20,12 +20,12 @@ class MotionOverlay : public SkyglassCamera
 public:
     MotionOverlay()
     {
-        compass.sensor->stop();
-        compass.sensor->setDataRate(PinPassMotionBench::ReadingsPerSecond);
-        compass.sensor->start();
+        compass()->sensor()->stop();
+        compass()->sensor()->setDataRate(PinPassMotionBench::ReadingsPerSecond);
+        compass()->sensor()->start();
     }
-    CompassInfo *compassInfo() { return &compass; }
-    qreal rawHeading() const { return compass.azimuth; }
+    CompassInfo *compassInfo() { return compass(); }
+    qreal rawHeading() const { return compass()->azimuth(); }
 };
 
 // Where a pin due north stands through the lens, seen at `heading`.

@@ -2,7 +2,7 @@
 
 #include "qnativecamera.h"
 #include "skyglasslogging_p.h"
-#include "videosurface.h"
+#include "videosurface_p.h"
 
 #include <QCamera>
 #include <QCameraExposure>
@@ -116,7 +116,7 @@ void CameraDevice::connectToItem()
           [](Item *item, qreal) { Q_EMIT item->exposureCompensationChanged(); });
     relay(exposure, &QCameraExposure::isoSensitivityChanged, [](Item *item, int) { Q_EMIT item->isoValueChanged(); });
     // The slot first: QML sees the settings signals before the state change.
-    relay(m_camera, &QCamera::stateChanged, [](Item *item, QCamera::State state) { item->cameraStateChanged(state); });
+    relay(m_camera, &QCamera::stateChanged, [](Item *item, QCamera::State state) { item->cameraStateChanged(Item::State(state)); });
     relay(m_camera, &QCamera::stateChanged, [](Item *item, QCamera::State) { Q_EMIT item->cameraStateChanged(); });
 
     relay(m_camera, &QCamera::errorOccurred,

@@ -49,7 +49,7 @@ class CameraDevice : public QObject, public FrameObserver
     Q_OBJECT
 
 public:
-    using ImageCapture = QNativeCamera::ImageCapture;
+    using ImageCapture = CaptureRequests::ImageCapture;
     // A picture asked for with capture(QString()) arrives through the
     // control's PictureArrived as a Picture: on Qt 5 a frame of JPEG bytes, on
     // Qt 6 an image. A capture that fails is reported through the control's

@@ -1,4 +1,5 @@
 #include "qnativecamera.h"
+#include "qnativecamera_p.h"
 
 #include "applicationquit_p.h"
 #include "cameradevice_p.h"
@@ -37,6 +38,7 @@ void fillAround(QPainter *painter, const QRectF &bounds, const QRectF &picture)
 
 QNativeCamera::QNativeCamera(QQuickItem *parent)
     : QQuickPaintedItem(parent)
+    , d(std::make_unique<QNativeCameraPrivate>())
 {
     // Every pixel is covered: by paint(), or by the black fill beneath it
     // (above and below an unscaled picture). An opaque item is not blended.
@@ -45,7 +47,7 @@ QNativeCamera::QNativeCamera(QQuickItem *parent)
     // No camera runs on into the process's exit, whenever the item goes.
     if (const ApplicationQuit *quit = ApplicationQuit::instance())
         connect(quit, &ApplicationQuit::closing, this, [this] {
-            if (device)
+            if (d->device)
                 stop();
         });
 }
@@ -65,73 +67,73 @@ QNativeCamera::~QNativeCamera()
 
 QNativeCamera::State QNativeCamera::cameraState() const
 {
-    return device ? device->state() : UnloadedState;
+    return d->device ? d->device->state() : UnloadedState;
 }
 
 QStringList QNativeCamera::availableDevices() const
 {
-    readDevices = CameraDevice::deviceNames();
-    return *readDevices;
+    d->readDevices = CameraDevice::deviceNames();
+    return *d->readDevices;
 }
 
 QString QNativeCamera::currentDevice() const
 {
-    return currentDeviceName;
+    return d->currentDeviceName;
 }
 
 bool QNativeCamera::frontCamera() const
 {
-    return isFrontCamera;
+    return d->isFrontCamera;
 }
 
 QSize QNativeCamera::resolution() const
 {
-    return captureResolution;
+    return d->captureResolution;
 }
 
 void QNativeCamera::setResolution(const QSize &resolution)
 {
-    captureResolution = resolution;
-    Q_EMIT resolutionChanged(captureResolution);
+    d->captureResolution = resolution;
+    Q_EMIT resolutionChanged(d->captureResolution);
     qCDebug(lcCamera) << "Setting resolution to " << QString::number(resolution.width()) << "x"
              << QString::number(resolution.height());
 }
 
 qreal QNativeCamera::exposureCompensation() const
 {
-    return exposureCompensationValue;
+    return d->exposureCompensationValue;
 }
 
 void QNativeCamera::setExposureCompensation(qreal value)
 {
-    exposureCompensationValue = value;
-    if (device)
-        device->setExposureCompensation(value);
+    d->exposureCompensationValue = value;
+    if (d->device)
+        d->device->setExposureCompensation(value);
     Q_EMIT exposureCompensationChanged();
     qCDebug(lcCamera) << "QNativeCamera: exposure compensation passed:" << QString::number(value);
-    if (device)
+    if (d->device)
         qCDebug(lcCamera) << "QNativeCamera: exposure compensation:"
-                          << QString::number(device->exposureReading());
+                          << QString::number(d->device->exposureReading());
 }
 
 QNativeCamera::FillMode QNativeCamera::fillMode() const
 {
-    return fill;
+    return d->fill;
 }
 
 void QNativeCamera::setFillMode(FillMode mode)
 {
-    if (mode == fill)
+    if (mode == d->fill)
         return;
-    fill = mode;
+    d->fill = mode;
     update();
     Q_EMIT fillModeChanged();
 }
 
 QRectF QNativeCamera::viewfinderRect() const
 {
-    const std::lock_guard<std::recursive_mutex> held(frameLock);
-    return ViewfinderGeometry::paintedRect(size(), frameImage.size(), fill);
+    const std::lock_guard<std::recursive_mutex> held(d->frameLock);
+    return ViewfinderGeometry::paintedRect(size(), d->frameImage.size(), d->fill);
 }
 
 void QNativeCamera::start(const QString &name)
@@ -140,8 +142,8 @@ void QNativeCamera::start(const QString &name)
     // Every signal below may reach a handler that stops, restarts or deletes
     // the item; then this start is no longer wanted.
     const QPointer<QNativeCamera> self(this);
-    const int request = ++lifecycleRequests;
-    const auto abandoned = [&] { return !self || lifecycleRequests != request; };
+    const int request = ++d->lifecycleRequests;
+    const auto abandoned = [&] { return !self || d->lifecycleRequests != request; };
     closeAndAnnounce();
     if (abandoned())
         return;
@@ -152,29 +154,29 @@ void QNativeCamera::start(const QString &name)
         Q_EMIT errorOccurred(QStringLiteral("There is no camera named \"%1\"").arg(name));
         return;
     }
-    device = new CameraDevice(name, captureResolution, this);
-    imageCapture = device->imageCapture();
+    d->device = new CameraDevice(name, d->captureResolution, this);
+    d->imageCapture = d->device->imageCapture();
     announceReadyForCapture();
     if (abandoned())
         return;
 
-    currentDeviceName = name;
+    d->currentDeviceName = name;
     Q_EMIT currentDeviceChanged();
     if (abandoned())
         return;
-    isFrontCamera = name != devices.first();
+    d->isFrontCamera = name != devices.first();
     Q_EMIT frontCameraChanged();
     if (abandoned())
         return;
-    device->startAfter(1000);
+    d->device->startAfter(1000);
 }
 
 QStringList QNativeCamera::recheckDevices()
 {
     const QStringList devices = CameraDevice::deviceNames();
     // Unread, the list has not been seen to change.
-    const bool changed = readDevices && devices != *readDevices;
-    readDevices = devices;
+    const bool changed = d->readDevices && devices != *d->readDevices;
+    d->readDevices = devices;
     if (changed)
         Q_EMIT availableDevicesChanged();
     return devices;
@@ -185,9 +187,9 @@ QStringList QNativeCamera::recheckDevices()
 void QNativeCamera::reportCameraFailure(const QString &message)
 {
     const QPointer<QNativeCamera> self(this);
-    const int request = lifecycleRequests;
+    const int request = d->lifecycleRequests;
     recheckDevices();
-    if (!self || lifecycleRequests != request)
+    if (!self || d->lifecycleRequests != request)
         return;
     qCDebug(lcCamera) << "QNativeCamera: camera error:" << message;
     Q_EMIT errorOccurred(message);
@@ -200,25 +202,25 @@ void QNativeCamera::stop()
 
 void QNativeCamera::destroyResources()
 {
-    ++lifecycleRequests;
+    ++d->lifecycleRequests;
     closeAndAnnounce();
 }
 
 void QNativeCamera::releaseDevice()
 {
-    if (device)
-        std::exchange(device, nullptr)->release();
-    imageCapture = nullptr;
-    const std::lock_guard<std::recursive_mutex> held(frameLock);
-    frameImage = QImage();
-    acceptedFrames = 0;
-    paintedFrames = 0;
+    if (d->device)
+        std::exchange(d->device, nullptr)->release();
+    d->imageCapture = nullptr;
+    const std::lock_guard<std::recursive_mutex> held(d->frameLock);
+    d->frameImage = QImage();
+    d->acceptedFrames = 0;
+    d->paintedFrames = 0;
 }
 
 CameraDevice *QNativeCamera::takeDevice()
 {
-    imageCapture = nullptr;
-    CameraDevice *taken = std::exchange(device, nullptr);
+    d->imageCapture = nullptr;
+    CameraDevice *taken = std::exchange(d->device, nullptr);
     if (taken)
         taken->detach();
     return taken;
@@ -226,20 +228,20 @@ CameraDevice *QNativeCamera::takeDevice()
 
 void QNativeCamera::stopFrames()
 {
-    if (device)
-        device->cutOff();
+    if (d->device)
+        d->device->cutOff();
 }
 
 void QNativeCamera::closeAndAnnounce()
 {
     const bool wasLoaded = cameraState() != UnloadedState;
     // Reported from the event loop, as every capture's end is.
-    if (device)
-        device->abandonCaptures(QStringLiteral("The camera was closed before the picture was taken"));
+    if (d->device)
+        d->device->abandonCaptures(QStringLiteral("The camera was closed before the picture was taken"));
     releaseDevice();
     update(); // black again
     const QPointer<QNativeCamera> self(this);
-    const int request = lifecycleRequests;
+    const int request = d->lifecycleRequests;
     announceReadyForCapture();
     if (!self)
         return;
@@ -248,19 +250,15 @@ void QNativeCamera::closeAndAnnounce()
     if (wasLoaded)
         Q_EMIT cameraStateChanged();
     // A handler deleted the item, or opened another camera, whose name stays.
-    if (!self || lifecycleRequests != request)
+    if (!self || d->lifecycleRequests != request)
         return;
-    currentDeviceName.clear();
+    d->currentDeviceName.clear();
     Q_EMIT currentDeviceChanged();
 }
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 void QNativeCamera::cameraStateChanged(State state)
-#else
-void QNativeCamera::cameraStateChanged(QCamera::State state)
-#endif
 {
-    if (int(state) != ActiveState)
+    if (state != ActiveState)
         return;
     using Signal = void (QNativeCamera::*)();
     static constexpr Signal settingsSignals[] = {
@@ -294,8 +292,8 @@ bool QNativeCamera::updateFrame(const QVideoFrame &frame)
     if (!VideoFrameCopy::accepts(frame))
         return true;
     {
-        const std::lock_guard<std::recursive_mutex> held(frameLock);
-        if (paintedFrames != acceptedFrames)
+        const std::lock_guard<std::recursive_mutex> held(d->frameLock);
+        if (d->paintedFrames != d->acceptedFrames)
             return true;
     }
     // Read before anything is changed: a frame that cannot be read leaves
@@ -308,20 +306,20 @@ bool QNativeCamera::updateFrame(const QVideoFrame &frame)
 
 bool QNativeCamera::takeFrame(const VideoFrameCopy::Pixels &pixels)
 {
-    const std::lock_guard<std::recursive_mutex> held(frameLock);
+    const std::lock_guard<std::recursive_mutex> held(d->frameLock);
     // Another thread may have brought a frame since the gate was looked at.
-    if (paintedFrames != acceptedFrames)
+    if (d->paintedFrames != d->acceptedFrames)
         return false;
     if (!holdPictureOf(pixels.size())) {
         qCDebug(lcCamera) << "QNativeCamera: cannot hold a frame of" << pixels.size();
         return false;
     }
-    acceptedFrames = paintedFrames + 1;
-    if (acceptedFrames == 100) {
+    d->acceptedFrames = d->paintedFrames + 1;
+    if (d->acceptedFrames == 100) {
         qCDebug(lcCamera) << "width:" << QString::number(pixels.size().width());
         qCDebug(lcCamera) << "height:" << QString::number(pixels.size().height());
     }
-    pixels.copyInto(&frameImage);
+    pixels.copyInto(&d->frameImage);
     return true;
 }
 
@@ -338,12 +336,12 @@ void QNativeCamera::requestPaint()
 // The last picture stays when the new one cannot be allocated.
 bool QNativeCamera::holdPictureOf(const QSize &size)
 {
-    if (frameImage.size() == size)
+    if (d->frameImage.size() == size)
         return true;
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
         return false;
-    frameImage = std::move(picture);
+    d->frameImage = std::move(picture);
     return true;
 }
 
@@ -352,29 +350,29 @@ bool QNativeCamera::holdPictureOf(const QSize &size)
 // meanwhile, hence the lock. Nothing here may call update().
 void QNativeCamera::paint(QPainter *painter)
 {
-    const std::lock_guard<std::recursive_mutex> held(frameLock);
+    const std::lock_guard<std::recursive_mutex> held(d->frameLock);
     const QRectF bounds = boundingRect();
-    if (frameImage.isNull()) {
+    if (d->frameImage.isNull()) {
         painter->fillRect(bounds, Qt::black);
         return;
     }
-    paintedFrames = acceptedFrames;
-    if (fill == Unscaled) {
+    d->paintedFrames = d->acceptedFrames;
+    if (d->fill == Unscaled) {
         paintUnscaled(painter, bounds);
         return;
     }
     const QRectF picture = viewfinderRect();
-    if (fill == PreserveAspectFit)
+    if (d->fill == PreserveAspectFit)
         fillAround(painter, bounds, picture);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth());
-    painter->drawImage(picture, frameImage);
+    painter->drawImage(picture, d->frameImage);
 }
 
 // Whole pixels throughout, and no scaling: the cheapest paint there is.
 void QNativeCamera::paintUnscaled(QPainter *painter, const QRectF &bounds)
 {
-    const int imageWidth = frameImage.width();
-    const int imageHeight = frameImage.height();
+    const int imageWidth = d->frameImage.width();
+    const int imageHeight = d->frameImage.height();
     const QPointF corner = viewfinderRect().topLeft();
     const int imageLeft = int(corner.x());
     const int imageRight = int(corner.x() + imageWidth);
@@ -383,7 +381,7 @@ void QNativeCamera::paintUnscaled(QPainter *painter, const QRectF &bounds)
         painter->fillRect(QRect(0, 0, imageLeft, int(bounds.height())), Qt::black);
     if (itemRight > imageRight)
         painter->fillRect(QRect(imageRight, 0, itemRight - imageRight, int(bounds.y() + bounds.height())), Qt::black);
-    painter->drawImage(QRect(imageLeft, int(corner.y()), imageWidth, imageHeight), frameImage,
+    painter->drawImage(QRect(imageLeft, int(corner.y()), imageWidth, imageHeight), d->frameImage,
                        QRect(0, 0, imageWidth, imageHeight));
 }
 
@@ -445,22 +443,22 @@ int QNativeCamera::captureImage()
         reportCaptureFailed(refusal);
         return -1;
     }
-    const int id = device->capture(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss.jpg")));
+    const int id = d->device->capture(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss.jpg")));
     if (id < 0)
-        reportCaptureFailed(imageCapture->errorString());
+        reportCaptureFailed(d->imageCapture->errorString());
     else
-        unfinishedCaptures.insert(id);
+        d->unfinishedCaptures.insert(id);
     return id;
 }
 
 int QNativeCamera::capturePicture()
 {
-    return captureRefusal().isEmpty() ? device->capture(QString()) : -1;
+    return captureRefusal().isEmpty() ? d->device->capture(QString()) : -1;
 }
 
 QString QNativeCamera::captureRefusal() const
 {
-    return device ? device->captureRefusal() : QStringLiteral("The camera is not ready to capture");
+    return d->device ? d->device->captureRefusal() : QStringLiteral("The camera is not ready to capture");
 }
 
 void QNativeCamera::captureRequestFailed(int id, const QString &message)
@@ -472,7 +470,7 @@ void QNativeCamera::pictureDelivered(int id)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // Written to a file as well: it ends with imageSaved().
-    if (imageCapture && (imageCapture->captureDestination() & QCameraImageCapture::CaptureToFile))
+    if (d->imageCapture && (d->imageCapture->captureDestination() & QCameraImageCapture::CaptureToFile))
         return;
 #endif
     finishCapture(id, QString(), QString());
@@ -480,7 +478,7 @@ void QNativeCamera::pictureDelivered(int id)
 
 void QNativeCamera::finishCapture(int id, const QString &fileName, const QString &failure)
 {
-    if (!unfinishedCaptures.remove(id))
+    if (!d->unfinishedCaptures.remove(id))
         return;
     QMetaObject::invokeMethod(
         this, [this, id, fileName, failure] { Q_EMIT captureFinished(id, fileName, failure); }, Qt::QueuedConnection);
@@ -488,14 +486,14 @@ void QNativeCamera::finishCapture(int id, const QString &fileName, const QString
 
 bool QNativeCamera::isReadyForCapture() const
 {
-    return imageCapture && imageCapture->isReadyForCapture();
+    return d->imageCapture && d->imageCapture->isReadyForCapture();
 }
 
 void QNativeCamera::announceReadyForCapture()
 {
-    if (isReadyForCapture() == announcedReady)
+    if (isReadyForCapture() == d->announcedReady)
         return;
-    announcedReady = !announcedReady;
+    d->announcedReady = !d->announcedReady;
     Q_EMIT readyForCaptureChanged();
 }
 
@@ -529,16 +527,16 @@ void QNativeCamera::imageExposed(int id)
 
 void QNativeCamera::handleImageSaved(int id, const QString &fileName)
 {
-    savedFileName = fileName;
+    d->savedFileName = fileName;
     QTimer::singleShot(0, this, [self = QPointer<QNativeCamera>(this), id, fileName] {
         self->emitImageSavedSignal();
         // A handler may have deleted the item.
-        if (self && self->unfinishedCaptures.remove(id))
+        if (self && self->d->unfinishedCaptures.remove(id))
             Q_EMIT self->captureFinished(id, fileName, QString());
     });
 }
 
 void QNativeCamera::emitImageSavedSignal()
 {
-    Q_EMIT imageSaved(savedFileName);
+    Q_EMIT imageSaved(d->savedFileName);
 }

@@ -4,27 +4,20 @@
 #include "frameobserver.h"
 #include "skyglass_export.h"
 
-#include <QCamera>
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QSet>
 #include <QVideoFrame>
 
-#include <mutex>
-#include <optional>
+#include <memory>
 
 class CameraDevice;
+class QNativeCameraPrivate;
 namespace VideoFrameCopy {
 class Pixels;
 }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-#include <QImageCapture>
-#else
-#include <QCameraImageCapture>
-#endif
 
 /*!
     A QML item that shows the live viewfinder of one camera and takes still
@@ -44,8 +37,8 @@ class Pixels;
     Hooks for subclasses: paint() draws the viewfinder picture, so an override
     calls it first and draws over it. captureImage() and imageAvailable() are
     virtual slots connected to the capture control by start(), so overrides
-    receive the control's signals; imageCapture is that control (null while no
-    device is open). imageCaptured() and imageExposed() are virtual as well.
+    receive the control's signals. imageCaptured() and imageExposed() are
+    virtual as well.
 */
 class SKYGLASS_EXPORT QNativeCamera : public QQuickPaintedItem, public FrameObserver
 {
@@ -154,11 +147,7 @@ public:
         cameraStateChanged(), and QML would then find the slot under that name,
         so onCameraStateChanged handlers and connect() would not see the signal.
     */
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     void cameraStateChanged(State state);
-#else
-    void cameraStateChanged(QCamera::State state);
-#endif
 
     /*!
         A file the capture control saved itself, announced by imageSaved() one
@@ -233,16 +222,9 @@ protected:
     */
     void reportCaptureFailed(const QString &failure, int id = -1);
 
-    //! The capture control's class: QCameraImageCapture on Qt 5, QImageCapture on Qt 6.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    using ImageCapture = QImageCapture;
-#else
-    using ImageCapture = QCameraImageCapture;
-#endif
-    ImageCapture *imageCapture = nullptr;
-
 private:
     friend class CameraDevice;
+    friend class QNativeCameraPrivate;
     //! Lists the devices again, announcing availableDevices when they differ from the list last read.
     QStringList recheckDevices();
     //! A failure of the open camera: the list looked at again, the diagnostic and errorOccurred().
@@ -262,27 +244,7 @@ private:
     bool drawsWithTextureMaterials() const;
     bool drawnTexelForPixel(const QSize &texture) const;
 
-    qreal exposureCompensationValue = 0;
-    FillMode fill = Unscaled;
-    CameraDevice *device = nullptr;
-    // Counts start(), stop() and destroyResources() calls, so that a start()
-    // sees when a handler of its own signals has asked for something else.
-    int lifecycleRequests = 0;
-    QString currentDeviceName;
-    bool isFrontCamera = false;
-    bool announcedReady = false;
-    // Guards the picture and the frame gate, which the presenting thread
-    // writes and paint() reads on the render or GUI thread. Recursive, as
-    // paint() may ask for viewfinderRect(); standard, as ThreadSanitizer sees it.
-    mutable std::recursive_mutex frameLock;
-    int paintedFrames = 0;
-    int acceptedFrames = 0;
-    QImage frameImage;
-    QString savedFileName;
-    // The ids captureImage() returned whose end is not announced yet.
-    QSet<int> unfinishedCaptures;
-    QSize captureResolution{1024, 768};
-    mutable std::optional<QStringList> readDevices;
+    std::unique_ptr<QNativeCameraPrivate> const d;
 };
 
 #endif // QNATIVECAMERA_H

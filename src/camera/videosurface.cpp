@@ -1,4 +1,4 @@
-#include "videosurface.h"
+#include "videosurface_p.h"
 
 #include "frameobserver.h"
 

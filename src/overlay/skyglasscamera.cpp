@@ -1,17 +1,9 @@
 #include "skyglasscamera.h"
+#include "skyglasscamera_p.h"
 
 #include "applicationquit_p.h"
-#include "compositefile_p.h"
-#include "compositequeue_p.h"
-#include "deviceorientation_p.h"
-#include "deviceposition_p.h"
-#include "drawnpins_p.h"
 #include "iconcache_p.h"
-#include "magneticdeclination_p.h"
-#include "pendingcaptures_p.h"
-#include "pinpainter_p.h"
-#include "positionfilter_p.h"
-#include "sightingcache_p.h"
+#include "qnativecamera_p.h"
 #include "skyglasscameraitem.h"
 #include "skyglasscameramodel.h"
 #include "skyglasslogging_p.h"
@@ -29,28 +21,20 @@
 
 SkyglassCamera::SkyglassCamera(QQuickItem *parent)
     : QNativeCamera(parent)
-    , labelFontValue(PinPainter::defaultLabelFont())
-    , pictures(CompositeFile::folder())
-    , devicePosition(new DevicePosition(this))
-    , composites(new CompositeQueue(this))
-    , orientation(new DeviceOrientation(&compass, &accelerometer, this))
-    , sightings(std::make_unique<SightingCache>())
-    , drawn(std::make_unique<DrawnPins>())
-    , declination(std::make_unique<MagneticDeclination>())
-    , filter(std::make_unique<PositionFilter>())
+    , d(std::make_unique<SkyglassCameraPrivate>(this))
 {
     // Presses on a box only; the others go to the items beneath.
     setAcceptedMouseButtons(Qt::LeftButton);
-    connect(orientation, &DeviceOrientation::headingChanged, this, &QQuickItem::update);
-    connect(orientation, &DeviceOrientation::headingChanged, this, &SkyglassCamera::announceHeading);
-    connect(orientation, &DeviceOrientation::tiltChanged, this, &SkyglassCamera::tiltChanged);
-    connect(orientation, &DeviceOrientation::headingSourceChanged, this, &SkyglassCamera::headingSourceChanged);
-    connect(orientation, &DeviceOrientation::headingAccuracyChanged, this, &SkyglassCamera::headingAccuracyChanged);
+    connect(d->orientation, &DeviceOrientation::headingChanged, this, &QQuickItem::update);
+    connect(d->orientation, &DeviceOrientation::headingChanged, this, &SkyglassCamera::announceHeading);
+    connect(d->orientation, &DeviceOrientation::tiltChanged, this, &SkyglassCamera::tiltChanged);
+    connect(d->orientation, &DeviceOrientation::headingSourceChanged, this, &SkyglassCamera::headingSourceChanged);
+    connect(d->orientation, &DeviceOrientation::headingAccuracyChanged, this, &SkyglassCamera::headingAccuracyChanged);
     // Opening or closing the front camera turns the view around.
     connect(this, &QNativeCamera::currentDeviceChanged, this, &SkyglassCamera::announceHeading);
     connect(this, &QNativeCamera::frontCameraChanged, this, &SkyglassCamera::announceHeading);
     startPositionUpdates();
-    connect(composites, &CompositeQueue::finished, this, &SkyglassCamera::reportComposite);
+    connect(d->composites, &CompositeQueue::finished, this, &SkyglassCamera::reportComposite);
     // Queued: icons are read on a pool thread.
     connect(&IconCache::instance(), &IconCache::iconReady, this, &QQuickItem::update);
     if (const ApplicationQuit *quit = ApplicationQuit::instance())
@@ -60,34 +44,34 @@ SkyglassCamera::SkyglassCamera(QQuickItem *parent)
 SkyglassCamera::~SkyglassCamera()
 {
     // Pictures asked for and not arrived yet are still taken and saved.
-    if (!askedFor.isEmpty() && imageCapture)
-        PendingCaptures::adopt(takeDevice(), std::move(askedFor));
+    if (!d->askedFor.isEmpty() && QNativeCameraPrivate::captureOf(this))
+        PendingCaptures::adopt(takeDevice(), std::move(d->askedFor));
     stopFrames();
 }
 
 void SkyglassCamera::startPositionUpdates()
 {
-    if (!devicePosition->hasSource()) {
+    if (!d->devicePosition->hasSource()) {
         qCDebug(lcOverlay) << "failed to create position source";
         return;
     }
-    positionUpdated(devicePosition->lastKnown());
-    connect(devicePosition, &DevicePosition::updated, this, &SkyglassCamera::positionUpdated);
-    devicePosition->start();
+    positionUpdated(d->devicePosition->lastKnown());
+    connect(d->devicePosition, &DevicePosition::updated, this, &SkyglassCamera::positionUpdated);
+    d->devicePosition->start();
 }
 
 SkyglassCameraModel *SkyglassCamera::getModel() const
 {
-    return model;
+    return d->model;
 }
 
 void SkyglassCamera::setModel(SkyglassCameraModel *newModel)
 {
-    if (model)
-        model->disconnect(this);
-    model = newModel;
-    sightings->forget();
-    if (model)
+    if (d->model)
+        d->model->disconnect(this);
+    d->model = newModel;
+    d->sightings.forget();
+    if (d->model)
         followModel();
     update();
     Q_EMIT modelChanged();
@@ -97,37 +81,37 @@ void SkyglassCamera::setModel(SkyglassCameraModel *newModel)
 void SkyglassCamera::followModel()
 {
     const auto changed = [this] {
-        sightings->forget();
+        d->sightings.forget();
         update();
     };
-    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(model, &QAbstractItemModel::rowsMoved, this, changed);
-    connect(model, &QAbstractItemModel::dataChanged, this, changed);
-    connect(model, &QAbstractItemModel::layoutChanged, this, changed);
-    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(d->model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(d->model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(d->model, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(d->model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(d->model, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(d->model, &QAbstractItemModel::modelReset, this, changed);
     // Pins declared in the `pins` list announce only the count.
-    connect(model, &SkyglassCameraModel::countChanged, this, changed);
-    connect(model, &QObject::destroyed, this, changed);
+    connect(d->model, &SkyglassCameraModel::countChanged, this, changed);
+    connect(d->model, &QObject::destroyed, this, changed);
 }
 
 int SkyglassCamera::distance() const
 {
-    return distanceLimit;
+    return d->distanceLimit;
 }
 
 void SkyglassCamera::setDistance(int metres)
 {
-    if (metres == distanceLimit)
+    if (metres == d->distanceLimit)
         return;
-    distanceLimit = metres;
+    d->distanceLimit = metres;
     update();
     Q_EMIT distanceChanged();
 }
 
 int SkyglassCamera::maximumPins() const
 {
-    return nearestPins;
+    return d->nearestPins;
 }
 
 void SkyglassCamera::setMaximumPins(int count)
@@ -136,49 +120,49 @@ void SkyglassCamera::setMaximumPins(int count)
         qCWarning(lcOverlay) << "SkyglassCamera: maximumPins must be -1 (all) or more, not" << count;
         return;
     }
-    if (count == nearestPins)
+    if (count == d->nearestPins)
         return;
-    nearestPins = count;
+    d->nearestPins = count;
     update();
     Q_EMIT maximumPinsChanged();
 }
 
 bool SkyglassCamera::pointers() const
 {
-    return pointersShown;
+    return d->pointersShown;
 }
 
 void SkyglassCamera::setPointers(bool shown)
 {
-    if (shown == pointersShown)
+    if (shown == d->pointersShown)
         return;
-    pointersShown = shown;
+    d->pointersShown = shown;
     update();
     Q_EMIT pointersChanged();
 }
 
 int SkyglassCamera::pinsDrawn() const
 {
-    return drawnPins;
+    return d->drawnPins;
 }
 
 QFont SkyglassCamera::labelFont() const
 {
-    return labelFontValue;
+    return d->labelFontValue;
 }
 
 void SkyglassCamera::setLabelFont(const QFont &font)
 {
-    if (font == labelFontValue)
+    if (font == d->labelFontValue)
         return;
-    labelFontValue = font;
+    d->labelFontValue = font;
     update();
     Q_EMIT labelFontChanged();
 }
 
 SkyglassCameraItem *SkyglassCamera::pinAt(qreal x, qreal y) const
 {
-    SkyglassCameraItem *pin = drawn->pinAt(QPointF(x, y));
+    SkyglassCameraItem *pin = d->drawn.pinAt(QPointF(x, y));
     // The model keeps its pins; QML must not collect one it was handed.
     if (pin)
         QQmlEngine::setObjectOwnership(pin, QQmlEngine::CppOwnership);
@@ -187,27 +171,27 @@ SkyglassCameraItem *SkyglassCamera::pinAt(qreal x, qreal y) const
 
 void SkyglassCamera::mousePressEvent(QMouseEvent *event)
 {
-    pressedPin = pinAt(event->localPos().x(), event->localPos().y());
-    if (!pressedPin)
+    d->pressedPin = pinAt(event->localPos().x(), event->localPos().y());
+    if (!d->pressedPin)
         event->ignore();
 }
 
 // A click: pressed and released on the box of the same pin.
 void SkyglassCamera::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPointer<SkyglassCameraItem> pressed = std::exchange(pressedPin, nullptr);
+    const QPointer<SkyglassCameraItem> pressed = std::exchange(d->pressedPin, nullptr);
     if (pressed && pinAt(event->localPos().x(), event->localPos().y()) == pressed)
         Q_EMIT pinClicked(pressed);
 }
 
 void SkyglassCamera::mouseUngrabEvent()
 {
-    pressedPin = nullptr;
+    d->pressedPin = nullptr;
 }
 
 qreal SkyglassCamera::fieldOfView() const
 {
-    return fieldOfViewDegrees;
+    return d->fieldOfViewDegrees;
 }
 
 bool SkyglassCamera::isFieldOfView(qreal degrees)
@@ -221,18 +205,18 @@ void SkyglassCamera::setFieldOfView(qreal degrees)
         qCDebug(lcOverlay) << "SkyglassCamera: fieldOfView must be at least 0 and below 180:" << degrees;
         return;
     }
-    if (degrees == fieldOfViewDegrees)
+    if (degrees == d->fieldOfViewDegrees)
         return;
-    fieldOfViewDegrees = degrees;
+    d->fieldOfViewDegrees = degrees;
     update();
     Q_EMIT fieldOfViewChanged();
 }
 
 float SkyglassCamera::heading() const
 {
-    qreal ahead = orientation->heading();
-    if (trueNorthOn && !qIsNaN(declination->degrees()))
-        ahead += declination->degrees();
+    qreal ahead = d->orientation->heading();
+    if (d->trueNorthOn && !qIsNaN(d->declination.degrees()))
+        ahead += d->declination.degrees();
     if (isLookingBack())
         ahead += 180;
     const qreal turned = std::fmod(ahead, 360);
@@ -243,19 +227,19 @@ float SkyglassCamera::heading() const
 
 qreal SkyglassCamera::magneticDeclination() const
 {
-    return declination->degrees();
+    return d->declination.degrees();
 }
 
 bool SkyglassCamera::trueNorth() const
 {
-    return trueNorthOn;
+    return d->trueNorthOn;
 }
 
 void SkyglassCamera::setTrueNorth(bool on)
 {
-    if (on == trueNorthOn)
+    if (on == d->trueNorthOn)
         return;
-    trueNorthOn = on;
+    d->trueNorthOn = on;
     Q_EMIT trueNorthChanged();
     announceHeading();
 }
@@ -268,17 +252,17 @@ bool SkyglassCamera::isLookingBack() const
 
 QString SkyglassCamera::headingSource() const
 {
-    return orientation->headingSource();
+    return d->orientation->headingSource();
 }
 
 qreal SkyglassCamera::headingAccuracy() const
 {
-    return orientation->headingAccuracy();
+    return d->orientation->headingAccuracy();
 }
 
 qreal SkyglassCamera::smoothing() const
 {
-    return smoothingSeconds;
+    return d->smoothingSeconds;
 }
 
 void SkyglassCamera::setSmoothing(qreal seconds)
@@ -287,73 +271,88 @@ void SkyglassCamera::setSmoothing(qreal seconds)
         qCDebug(lcOverlay) << "SkyglassCamera: smoothing must be a number of seconds, at least 0:" << seconds;
         return;
     }
-    if (seconds == smoothingSeconds)
+    if (seconds == d->smoothingSeconds)
         return;
-    smoothingSeconds = seconds;
-    orientation->setSmoothing(seconds);
+    d->smoothingSeconds = seconds;
+    d->orientation->setSmoothing(seconds);
     Q_EMIT smoothingChanged();
 }
 
 bool SkyglassCamera::followTilt() const
 {
-    return followingTilt;
+    return d->followingTilt;
 }
 
 void SkyglassCamera::setFollowTilt(bool follow)
 {
-    if (follow == followingTilt)
+    if (follow == d->followingTilt)
         return;
-    followingTilt = follow;
+    d->followingTilt = follow;
     update();
     Q_EMIT followTiltChanged();
 }
 
 void SkyglassCamera::tiltChanged()
 {
-    if (followingTilt && fieldOfViewDegrees > 0)
+    if (d->followingTilt && d->fieldOfViewDegrees > 0)
         update();
 }
 
 void SkyglassCamera::announceHeading()
 {
-    if (heading() == announcedHeading)
+    if (heading() == d->announcedHeading)
         return;
-    announcedHeading = heading();
+    d->announcedHeading = heading();
     update();
     Q_EMIT headingChanged();
 }
 
+AccelerometerInfo *SkyglassCamera::accelerometer() const
+{
+    return &d->accelerometer;
+}
+
+CompassInfo *SkyglassCamera::compass() const
+{
+    return &d->compass;
+}
+
+QGeoPositionInfo SkyglassCamera::positionInfo() const
+{
+    return d->position;
+}
+
 QGeoCoordinate SkyglassCamera::coordinate() const
 {
-    return position.coordinate();
+    return d->position.coordinate();
 }
 
 bool SkyglassCamera::positionFilter() const
 {
-    return filteringPosition;
+    return d->filteringPosition;
 }
 
 // The latest fix is taken again, as it stands or as the filter's first.
 void SkyglassCamera::setPositionFilter(bool on)
 {
-    if (on == filteringPosition)
+    if (on == d->filteringPosition)
         return;
-    filteringPosition = on;
-    filter->reset();
+    d->filteringPosition = on;
+    d->filter.reset();
     Q_EMIT positionFilterChanged();
-    positionUpdated(latestFix);
+    positionUpdated(d->latestFix);
 }
 
 QString SkyglassCamera::picturesFolder() const
 {
-    return pictures;
+    return d->pictures;
 }
 
 void SkyglassCamera::setPicturesFolder(const QString &folder)
 {
-    if (folder == pictures)
+    if (folder == d->pictures)
         return;
-    pictures = folder;
+    d->pictures = folder;
     Q_EMIT picturesFolderChanged();
 }
 
@@ -365,11 +364,11 @@ void SkyglassCamera::resetPicturesFolder()
 void SkyglassCamera::paint(QPainter *painter)
 {
     QNativeCamera::paint(painter);
-    const PinPainter::Pass pass = pinPainter(tilt()).plan(model);
+    const PinPainter::Pass pass = pinPainter(tilt()).plan(d->model);
     PinPainter::draw(painter, pass, IconCache::Lookup::Decoded);
-    const int inside = drawn->keep(pass, size());
-    const bool countChanged = inside != drawnPins;
-    drawnPins = inside;
+    const int inside = d->drawn.keep(pass, size());
+    const bool countChanged = inside != d->drawnPins;
+    d->drawnPins = inside;
     // paint() may run on the render thread, where signals must not be
     // emitted; a queued call lands on the item's own thread.
     if (countChanged)
@@ -380,7 +379,7 @@ void SkyglassCamera::drawPins(QPainter *painter)
 {
     PinPainter pins = pinPainter(tilt());
     pins.setWaitForIcons(true);
-    pins.draw(painter, model);
+    pins.draw(painter, d->model);
 }
 
 SkyglassCamera::Tilt SkyglassCamera::tilt() const
@@ -388,7 +387,7 @@ SkyglassCamera::Tilt SkyglassCamera::tilt() const
     // The roll as the user sees it, on a screen that may be turned from its native orientation.
     const QScreen *screen = window() ? window()->screen() : nullptr;
     const int turned = screen ? screen->angleBetween(screen->nativeOrientation(), screen->orientation()) : 0;
-    const Tilt back{orientation->pitch(), AccelerometerInfo::rollOnScreen(orientation->roll(), turned)};
+    const Tilt back{d->orientation->pitch(), AccelerometerInfo::rollOnScreen(d->orientation->roll(), turned)};
     // The front camera looks the other way: down while the back one looks up,
     // and turned the other way in its own picture.
     return isLookingBack() ? Tilt{-back.pitch, -back.roll} : back;
@@ -397,31 +396,31 @@ SkyglassCamera::Tilt SkyglassCamera::tilt() const
 PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
 {
     const QRectF picture = viewfinderRect();
-    PinLayout::View view{size(), picture, fieldOfViewDegrees};
+    PinLayout::View view{size(), picture, d->fieldOfViewDegrees};
     // Fitted between black bars, the rows start at the picture's top.
     if (fillMode() == PreserveAspectFit)
         view.top = qMax<qreal>(picture.top(), 0);
-    view.followTilt = followingTilt;
+    view.followTilt = d->followingTilt;
     view.pitch = tilt.pitch;
     view.roll = tilt.roll;
-    PinPainter pins(position.coordinate(), heading(), distanceLimit, view, sightings.get(), labelFontValue);
-    pins.setMaximumPins(nearestPins);
-    pins.setPointers(pointersShown);
+    PinPainter pins(d->position.coordinate(), heading(), d->distanceLimit, view, &d->sightings, d->labelFontValue);
+    pins.setMaximumPins(d->nearestPins);
+    pins.setPointers(d->pointersShown);
     return pins;
 }
 
 void SkyglassCamera::positionUpdated(const QGeoPositionInfo &info)
 {
-    latestFix = info;
-    takePosition(filteringPosition ? filter->take(info) : info);
+    d->latestFix = info;
+    takePosition(d->filteringPosition ? d->filter.take(info) : info);
 }
 
 void SkyglassCamera::takePosition(const QGeoPositionInfo &info)
 {
     // Sources repeat a position that has not changed; only its coordinate is drawn.
-    const bool moved = info.coordinate() != position.coordinate();
-    position = info;
-    if (declination->update(info.coordinate(), QDateTime::currentDateTimeUtc().date())) {
+    const bool moved = info.coordinate() != d->position.coordinate();
+    d->position = info;
+    if (d->declination.update(info.coordinate(), QDateTime::currentDateTimeUtc().date())) {
         Q_EMIT magneticDeclinationChanged();
         announceHeading();
     }
@@ -448,12 +447,12 @@ int SkyglassCamera::captureImage()
     const int id = capturePicture();
     // Refused at once (its error, with id -1, came before the id was known).
     if (id < 0) {
-        failCapture(imageCapture->errorString());
+        failCapture(QNativeCameraPrivate::captureOf(this)->errorString());
         return -1;
     }
     const Tilt asked = tilt();
-    askedFor.insert(id,
-                    AskedPicture{pictures, pinPainter(asked).plan(model), viewfinderRect(), asked.pitch, asked.roll});
+    d->askedFor.insert(id,
+                    AskedPicture{d->pictures, pinPainter(asked).plan(d->model), viewfinderRect(), asked.pitch, asked.roll});
     return id;
 }
 
@@ -482,16 +481,16 @@ template <typename Picture>
 void SkyglassCamera::compose(int id, Picture picture)
 {
     const Tilt now = tilt();
-    const bool wasAsked = askedFor.contains(id);
-    const AskedPicture asked = wasAsked ? askedFor.take(id) : AskedPicture{pictures, {}, {}, now.pitch, now.roll};
-    const PinPainter::Pass pins = pinPainter(Tilt{asked.pitch, asked.roll}).plan(model);
-    composedRequests.enqueue(wasAsked ? id : -1);
-    composites->add(PendingCaptures::compositeOf(std::move(picture), pins, viewfinderRect(), asked.folder));
+    const bool wasAsked = d->askedFor.contains(id);
+    const AskedPicture asked = wasAsked ? d->askedFor.take(id) : AskedPicture{d->pictures, {}, {}, now.pitch, now.roll};
+    const PinPainter::Pass pins = pinPainter(Tilt{asked.pitch, asked.roll}).plan(d->model);
+    d->composedRequests.enqueue(wasAsked ? id : -1);
+    d->composites->add(PendingCaptures::compositeOf(std::move(picture), pins, viewfinderRect(), asked.folder));
 }
 
 void SkyglassCamera::captureRequestFailed(int id, const QString &message)
 {
-    if (askedFor.remove(id) > 0)
+    if (d->askedFor.remove(id) > 0)
         failCapture(message, id);
 }
 
@@ -501,16 +500,16 @@ void SkyglassCamera::finishPicturesAtQuit()
 {
     const QPointer<SkyglassCamera> self(this);
     ApplicationQuit::instance()->waitUntil(
-        [&self] { return !self || (self->askedFor.isEmpty() && self->composites->isIdle()); });
+        [&self] { return !self || (self->d->askedFor.isEmpty() && self->d->composites->isIdle()); });
     if (!self)
         return;
     // A handler of a report may destroy the item.
-    composites->finish();
+    d->composites->finish();
     if (!self)
         return;
-    for (int late = askedFor.size(); late > 0; --late)
+    for (int late = d->askedFor.size(); late > 0; --late)
         failCapture(QStringLiteral("The application quit before the picture arrived"));
-    askedFor.clear();
+    d->askedFor.clear();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
@@ -525,7 +524,7 @@ void SkyglassCamera::failCapture(const QString &failure, int id)
 // arrived; a handler may stop the camera, capture again or delete the item.
 void SkyglassCamera::reportComposite(const QString &fileName, const QString &failure)
 {
-    const int id = composedRequests.isEmpty() ? -1 : composedRequests.dequeue();
+    const int id = d->composedRequests.isEmpty() ? -1 : d->composedRequests.dequeue();
     const QPointer<SkyglassCamera> self(this);
     if (failure.isEmpty()) {
         Q_EMIT imageSaved(fileName);

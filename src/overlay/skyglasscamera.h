@@ -10,23 +10,13 @@
 #include <QFont>
 #include <QGeoCoordinate>
 #include <QGeoPositionInfo>
-#include <QHash>
-#include <QPointer>
-#include <QQueue>
 
 #include <memory>
 
-struct AskedPicture;
-class CompositeQueue;
-class DeviceOrientation;
-class DevicePosition;
-class DrawnPins;
-class MagneticDeclination;
-class PositionFilter;
 class PinPainter;
-class SightingCache;
 class QQmlComponent;
 class SkyglassCameraItem;
+class SkyglassCameraPrivate;
 
 /*!
     A camera item that draws the pins of its model over the viewfinder.
@@ -221,9 +211,9 @@ protected:
     void mouseUngrabEvent() override;
 
     // The device's state as the pins are drawn from it; subclasses may read it.
-    AccelerometerInfo accelerometer;
-    CompassInfo compass;
-    QGeoPositionInfo position;
+    AccelerometerInfo *accelerometer() const;
+    CompassInfo *compass() const;
+    QGeoPositionInfo positionInfo() const;
 
 private:
     void startPositionUpdates();
@@ -246,35 +236,8 @@ private:
     template <typename Picture>
     void compose(int id, Picture picture);
 
-    int distanceLimit = -1;
-    int nearestPins = -1;
-    bool pointersShown = false;
-    int drawnPins = 0;
-    QFont labelFontValue;
-    qreal fieldOfViewDegrees = 0;
-    qreal smoothingSeconds = 0;
-    bool followingTilt = false;
-    float announcedHeading = 0;
-    bool trueNorthOn = true;
-    bool filteringPosition = true;
-    // The latest fix as the source reported it, which the filter started from.
-    QGeoPositionInfo latestFix;
-    QString pictures;
-    // The pictures asked for and not yet arrived, by capture id, with what
-    // was set when each was asked for.
-    QHash<int, AskedPicture> askedFor;
-    // The capture ids of the composites under way, in the order they were
-    // added and are reported; -1 for a picture not asked through captureImage().
-    QQueue<int> composedRequests;
-    QPointer<SkyglassCameraModel> model;
-    DevicePosition *const devicePosition;
-    CompositeQueue *const composites;
-    DeviceOrientation *const orientation;
-    std::unique_ptr<SightingCache> sightings;
-    std::unique_ptr<DrawnPins> drawn;
-    std::unique_ptr<MagneticDeclination> declination;
-    std::unique_ptr<PositionFilter> filter;
-    QPointer<SkyglassCameraItem> pressedPin;
+    friend class SkyglassCameraPrivate;
+    std::unique_ptr<SkyglassCameraPrivate> const d;
 };
 
 #endif

@@ -1,4 +1,5 @@
 #include "accelerometerinfo.h"
+#include "accelerometerinfo_p.h"
 
 #include "skyglassangles_p.h"
 #include "skyglasslogging_p.h"
@@ -26,16 +27,18 @@ void smoothTowards(qreal &tilt, double cosine)
 
 AccelerometerInfo::AccelerometerInfo(QObject *parent)
     : QObject(parent)
-    , sensor(new QAccelerometer(this))
+    , d(std::make_unique<AccelerometerInfoPrivate>(this))
 {
-    sensor->addFilter(this);
+    d->sensor->addFilter(this);
     // Without readings the angles stay at 0, which reads as lying level.
     // Qt 6 always registers a dummy accelerometer, whose readings are made
     // up: it counts as none.
-    const bool dummy = sensor->connectToBackend() && sensor->identifier() == DummyAccelerometer;
-    if (dummy || !sensor->start())
+    const bool dummy = d->sensor->connectToBackend() && d->sensor->identifier() == DummyAccelerometer;
+    if (dummy || !d->sensor->start())
         qCDebug(lcSensors) << "no accelerometer: tilt unknown";
 }
+
+AccelerometerInfo::~AccelerometerInfo() = default;
 
 bool AccelerometerInfo::filter(QAccelerometerReading *reading)
 {
@@ -48,12 +51,37 @@ bool AccelerometerInfo::filter(QAccelerometerReading *reading)
     if (!(magnitude > 0) || !std::isfinite(magnitude))
         return false;
 
-    smoothTowards(tiltX, x / magnitude);
-    smoothTowards(tiltY, y / magnitude);
-    smoothTowards(tiltZ, z / magnitude);
-    gravity = QVector3D(float(x), float(y), float(z));
+    smoothTowards(d->tiltX, x / magnitude);
+    smoothTowards(d->tiltY, y / magnitude);
+    smoothTowards(d->tiltZ, z / magnitude);
+    d->gravity = QVector3D(float(x), float(y), float(z));
     Q_EMIT readingTaken();
     return false;
+}
+
+qreal AccelerometerInfo::tiltX() const
+{
+    return d->tiltX;
+}
+
+qreal AccelerometerInfo::tiltY() const
+{
+    return d->tiltY;
+}
+
+qreal AccelerometerInfo::tiltZ() const
+{
+    return d->tiltZ;
+}
+
+QVector3D AccelerometerInfo::gravity() const
+{
+    return d->gravity;
+}
+
+QAccelerometer *AccelerometerInfo::sensor() const
+{
+    return d->sensor;
 }
 
 qreal AccelerometerInfo::pitchOf(const QVector3D &gravity)

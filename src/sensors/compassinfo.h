@@ -6,10 +6,14 @@
 #include <QCompass>
 #include <QObject>
 
+#include <memory>
+
+class CompassInfoPrivate;
+
 /*
  * Runs the device's compass and keeps the azimuth of its latest reading, in
  * degrees, exactly as reported: no smoothing and no handling of the wrap at
- * north. Holders read `azimuth` when they need the heading.
+ * north. Holders read azimuth() when they need the heading.
  *
  * The filter swallows every reading, so the sensor's own reading() stays
  * empty and readingChanged() is never emitted; azimuthChanged() tells when a
@@ -21,15 +25,20 @@ class SKYGLASS_EXPORT CompassInfo : public QObject, public QCompassFilter
 
 public:
     explicit CompassInfo(QObject *parent = nullptr);
+    ~CompassInfo() override;
 
     bool filter(QCompassReading *reading) override;
 
-    qreal azimuth = 0.0;
-    QCompass *const sensor;
+    // Degrees, as the latest reading gave it; 0 before a reading.
+    qreal azimuth() const;
+    QCompass *sensor() const;
 
 Q_SIGNALS:
     void azimuthChanged();
     void readingTaken();
+
+private:
+    std::unique_ptr<CompassInfoPrivate> const d;
 };
 
 #endif

@@ -56,14 +56,14 @@ qreal DeviceOrientation::heading() const
 qreal DeviceOrientation::pitch() const
 {
     if (!smoothed())
-        return accelerometer ? AccelerometerInfo::pitchOf(accelerometer->gravity) : 0;
+        return accelerometer ? AccelerometerInfo::pitchOf(accelerometer->gravity()) : 0;
     return pitchFilter.value(nowMs());
 }
 
 qreal DeviceOrientation::roll() const
 {
     if (!smoothed())
-        return accelerometer ? AccelerometerInfo::rollOf(accelerometer->gravity) : 0;
+        return accelerometer ? AccelerometerInfo::rollOf(accelerometer->gravity()) : 0;
     return rollFilter.value(nowMs());
 }
 
@@ -88,7 +88,7 @@ qreal DeviceOrientation::latestHeading() const
 {
     if (!sources->source().isEmpty())
         return sources->heading();
-    return compass ? compass->azimuth : 0;
+    return compass ? compass->azimuth() : 0;
 }
 
 void DeviceOrientation::takeHeading()
@@ -96,7 +96,7 @@ void DeviceOrientation::takeHeading()
     const QString source = sources->source();
     if (!source.isEmpty() && source != QLatin1String("compass"))
         return;
-    headingFilter.add(compass->azimuth, nowMs());
+    headingFilter.add(compass->azimuth(), nowMs());
     announce();
 }
 
@@ -109,8 +109,8 @@ void DeviceOrientation::takeSourceHeading()
 
 void DeviceOrientation::takeTilt()
 {
-    pitchFilter.add(AccelerometerInfo::pitchOf(accelerometer->gravity), nowMs());
-    rollFilter.add(AccelerometerInfo::rollOf(accelerometer->gravity), nowMs());
+    pitchFilter.add(AccelerometerInfo::pitchOf(accelerometer->gravity()), nowMs());
+    rollFilter.add(AccelerometerInfo::rollOf(accelerometer->gravity()), nowMs());
     announce();
 }
 

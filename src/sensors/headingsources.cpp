@@ -85,15 +85,15 @@ HeadingSources::HeadingSources(const CompassInfo *compass, const AccelerometerIn
         }
     });
     for (QSensor *sensor : {static_cast<QSensor *>(gravity), static_cast<QSensor *>(magnetometer), static_cast<QSensor *>(gyroscope),
-                            static_cast<QSensor *>(compass->sensor), static_cast<QSensor *>(accelerometer->sensor)})
+                            static_cast<QSensor *>(compass->sensor()), static_cast<QSensor *>(accelerometer->sensor())})
         connect(sensor, &QSensor::activeChanged, this, &HeadingSources::choose);
     gravity->addFilter(&filters->gravity);
     magnetometer->addFilter(&filters->field);
     gyroscope->addFilter(&filters->rate);
     // The same backend as AccelerometerInfo's, which leaves out the ones that
     // count as none.
-    if (accelerometer->sensor->isActive()) {
-        gravity->setIdentifier(accelerometer->sensor->identifier());
+    if (accelerometer->sensor()->isActive()) {
+        gravity->setIdentifier(accelerometer->sensor()->identifier());
         startAtPreferredRate(gravity);
     }
     startAtPreferredRate(magnetometer);
@@ -115,7 +115,7 @@ HeadingSources::~HeadingSources()
 qreal HeadingSources::heading() const
 {
     if (chosen == QLatin1String("compass") || !fusion.heading())
-        return compass ? compass->azimuth : 0;
+        return compass ? compass->azimuth() : 0;
     return *fusion.heading();
 }
 
@@ -170,7 +170,7 @@ void HeadingSources::choose()
     const bool hasAccelerometer = gravityRead && gravity->isActive();
     const bool hasField = fieldRead && magnetometer->isActive();
     const bool hasRate = rateRead && gyroscope->isActive();
-    const bool hasCompass = compass && compassRead && compass->sensor->isActive();
+    const bool hasCompass = compass && compassRead && compass->sensor()->isActive();
     const bool allRead = hasAccelerometer && hasField && hasRate && hasCompass;
     if (patience.isActive() && !allRead)
         return;

@@ -5,6 +5,7 @@
 #include <simulateddevice.h>
 
 #include <qnativecamera.h>
+#include "qnativecamera_p.h"
 
 #include <QMutex>
 #include <QtTest>
@@ -28,7 +29,7 @@ class FormatCamera : public QNativeCamera
 public:
     ~FormatCamera() override { stopFrames(); }
     using QNativeCamera::capturePicture;
-    using QNativeCamera::imageCapture;
+    QNativeCameraPrivate::ImageCapture *imageCapture() const { return QNativeCameraPrivate::captureOf(this); }
 
     bool updateFrame(const QVideoFrame &frame) override
     {
@@ -153,7 +154,7 @@ void TestCameraFormats::sceneIsPaintedAndCaptured()
             QCOMPARE(item.seen.pixelFormat(), known.pixelFormat);
     }
 
-    QTRY_VERIFY_WITH_TIMEOUT(item.imageCapture->isReadyForCapture(), startTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(item.imageCapture()->isReadyForCapture(), startTimeout);
     QVERIFY(item.capturePicture() >= 0);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     if (format == "RGB" || format == "BGR")

@@ -205,7 +205,7 @@ void TestQNativeCamera::startWritesItsSetUpLines()
     QStringList expected{QLatin1String("Opening device:  \"%1\"").arg(devices.first()),
                          QStringLiteral("QCameraImageCapture::CaptureToBuffer supported"),
                          QStringLiteral("supported resolutions")};
-    const QList<QSize> sizes = item.imageCapture->supportedResolutions();
+    const QList<QSize> sizes = item.imageCapture()->supportedResolutions();
     QVERIFY(!sizes.isEmpty());
     for (const QSize &size : sizes)
         expected << QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
@@ -358,7 +358,7 @@ void TestQNativeCamera::stopAndDestructionReleaseEverything()
 
     item->stop();
     QVERIFY(!cameraOf(*item));
-    QVERIFY(!item->imageCapture);
+    QVERIFY(!item->imageCapture());
     // Deleted from the event loop: stop() may come from the camera's own signal.
     QTRY_VERIFY(camera.isNull());
     QCOMPARE(item->cameraState(), QNativeCamera::UnloadedState);
@@ -535,7 +535,7 @@ void TestQNativeCamera::releaseClosesTheDevice()
         if (!camera)
             camera = cameraOf(*opened);
         if (!capture)
-            capture = opened->imageCapture;
+            capture = opened->imageCapture();
     });
     int openAfterStop = -1;
     QCamera::State stateAfterStop = QCamera::ActiveState;
@@ -744,7 +744,7 @@ void TestQNativeCamera::captureFinishedEndsEachCapture()
     CapturingCamera item;
     startActive(item, devices.first());
     if (outcome == QLatin1String("file"))
-        item.imageCapture->setCaptureDestination(QCameraImageCapture::CaptureToFile);
+        item.imageCapture()->setCaptureDestination(QCameraImageCapture::CaptureToFile);
     SimulatedDevice::instance()->setCaptureFails(outcome == QLatin1String("failed"));
     QStringList order;
     QString savedName;
@@ -819,11 +819,11 @@ void TestQNativeCamera::fileCaptureReportsImageSavedOnePassLater()
 {
     CapturingCamera item;
     startActive(item, devices.first());
-    item.imageCapture->setCaptureDestination(QCameraImageCapture::CaptureToFile);
+    item.imageCapture()->setCaptureDestination(QCameraImageCapture::CaptureToFile);
     QSignalSpy saved(&item, &QNativeCamera::imageSaved);
     QString reported;
     int emittedWhenReported = -1;
-    connect(item.imageCapture, &QCameraImageCapture::imageSaved, this, [&](int, const QString &fileName) {
+    connect(item.imageCapture(), &QCameraImageCapture::imageSaved, this, [&](int, const QString &fileName) {
         reported = fileName;
         emittedWhenReported = saved.count();
     });
@@ -950,7 +950,7 @@ void TestQNativeCamera::resolutionAppliedAtStart()
 
     DebugLines log;
     item.start(devices.first());
-    const QImageEncoderSettings settings = item.imageCapture->encodingSettings();
+    const QImageEncoderSettings settings = item.imageCapture()->encodingSettings();
     if (applied) {
         QCOMPARE(settings.codec(), QStringLiteral("image/jpeg"));
         QCOMPARE(settings.resolution(), resolution);
@@ -963,7 +963,7 @@ void TestQNativeCamera::resolutionAppliedAtStart()
     // An open camera keeps its resolution until the next start.
     item.setResolution(QSize(320, 240));
     QCOMPARE(item.resolution(), QSize(320, 240));
-    QCOMPARE(item.imageCapture->encodingSettings(), settings);
+    QCOMPARE(item.imageCapture()->encodingSettings(), settings);
 }
 
 QTEST_MAIN(TestQNativeCamera)

@@ -1,5 +1,5 @@
 #include <frameobserver.h>
-#include <videosurface.h>
+#include "videosurface_p.h"
 
 #include <QSignalSpy>
 #include <QVideoSurfaceFormat>

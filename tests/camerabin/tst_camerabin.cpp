@@ -2,6 +2,7 @@
 #include "../common/capturingcamera.h"
 #include "../common/testpictures.h"
 #include "../overlay/probedcamera.h"
+#include "qnativecamera_p.h"
 
 #include <simulateddevice.h>
 #include <skyglasscameramodel.h>
@@ -58,7 +59,7 @@ class CompositeCamera : public ProbedCamera
 {
 public:
     ~CompositeCamera() override { stopFrames(); }
-    using QNativeCamera::imageCapture;
+    QNativeCameraPrivate::ImageCapture *imageCapture() const { return QNativeCameraPrivate::captureOf(this); }
 };
 
 enum class Signal { StateActive, ImageAvailable };
@@ -121,7 +122,7 @@ bool TestCamerabin::startActive(QNativeCamera &item)
 
 bool TestCamerabin::captureOne(CapturingCamera &item)
 {
-    if (!QTest::qWaitFor([&] { return item.imageCapture->isReadyForCapture(); }, startTimeout))
+    if (!QTest::qWaitFor([&] { return item.imageCapture()->isReadyForCapture(); }, startTimeout))
         return false;
     item.captureImage();
     return QTest::qWaitFor([&] { return !item.captures.isEmpty(); }, startTimeout) && item.captures.size() == 1;
@@ -176,7 +177,7 @@ void TestCamerabin::compositeIsSaved()
     QTRY_VERIFY(item.observer().isValid());
     QSignalSpy saved(&item, &QNativeCamera::imageSaved);
     QVERIFY(startActive(item));
-    QTRY_VERIFY_WITH_TIMEOUT(item.imageCapture->isReadyForCapture(), startTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(item.imageCapture()->isReadyForCapture(), startTimeout);
 
     item.captureImage();
     QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, startTimeout);
@@ -259,8 +260,8 @@ void TestCamerabin::destructionInsideCameraSignal()
     camera->start(device);
     QPointer<QCamera> released = cameraOf(*camera);
     if (signal == Signal::ImageAvailable) {
-        QTRY_VERIFY_WITH_TIMEOUT(camera->imageCapture->isReadyForCapture(), 2 * startTimeout);
-        connect(camera->imageCapture, &QCameraImageCapture::imageAvailable, this, destroyItem);
+        QTRY_VERIFY_WITH_TIMEOUT(camera->imageCapture()->isReadyForCapture(), 2 * startTimeout);
+        connect(camera->imageCapture(), &QCameraImageCapture::imageAvailable, this, destroyItem);
         camera->captureImage();
     }
 

@@ -2,6 +2,7 @@
 #define CAPTURINGCAMERA_H
 
 #include <qnativecamera.h>
+#include "qnativecamera_p.h"
 
 #include <QList>
 #include <QPair>
@@ -16,7 +17,7 @@ class CapturingCamera : public QNativeCamera
 public:
     ~CapturingCamera() override { stopFrames(); }
 
-    using QNativeCamera::imageCapture;
+    QNativeCameraPrivate::ImageCapture *imageCapture() const { return QNativeCameraPrivate::captureOf(this); }
 
     bool updateFrame(const QVideoFrame &frame) override
     {

@@ -1,8 +1,9 @@
 #ifndef AIMEDCAMERA_H
 #define AIMEDCAMERA_H
 
-#include <skyglasscamera.h>
+#include "skyglasscamera_p.h"
 
+#include <QCompassReading>
 #include <QDateTime>
 #include <QGeoCoordinate>
 
@@ -14,8 +15,10 @@ class AimedCamera : public SkyglassCamera
 public:
     void aim(qreal heading, const QGeoCoordinate &observer)
     {
-        compass.azimuth = heading;
-        position = QGeoPositionInfo(observer, QDateTime::currentDateTime());
+        QCompassReading reading;
+        reading.setAzimuth(heading);
+        compass()->filter(&reading);
+        SkyglassCameraPrivate::get(this)->position = QGeoPositionInfo(observer, QDateTime::currentDateTime());
     }
 };
 

@@ -10,7 +10,7 @@
 #include "../common/memoryvideobuffer.h"
 
 #include <qnativecamera.h>
-#include <videosurface.h>
+#include "videosurface_p.h"
 
 #include <QImage>
 #include <QPainter>

@@ -23,11 +23,11 @@ public:
     qreal heading() const
     {
         const qreal declination = trueNorth() && !qIsNaN(magneticDeclination()) ? magneticDeclination() : 0;
-        const qreal degrees = std::fmod(compass.azimuth + declination + 360, 360);
+        const qreal degrees = std::fmod(compass()->azimuth() + declination + 360, 360);
         return std::fmod(std::round(degrees * 1e9) / 1e9, 360);
     }
-    qreal compassAzimuth() const { return compass.azimuth; }
-    QGeoPositionInfo observer() const { return position; }
+    qreal compassAzimuth() const { return compass()->azimuth(); }
+    QGeoPositionInfo observer() const { return positionInfo(); }
 
     QImage painted(const QSize &size = QSize(640, 480))
     {

@@ -9,6 +9,7 @@
 #include <skyglasscameraitem.h>
 #include <skyglasscameramodel.h>
 
+#include <QCamera>
 #include <QDateTime>
 #include <QFile>
 #include <QPointer>

@@ -24,7 +24,7 @@ const QSize Vga(640, 480);
 class TiltedCamera : public ProbedCamera
 {
 public:
-    QVector3D gravity() const { return accelerometer.gravity; }
+    QVector3D gravity() const { return accelerometer()->gravity(); }
 };
 
 SkyglassCameraItem *pinTowards(qreal azimuth, qreal metres, const QString &message)

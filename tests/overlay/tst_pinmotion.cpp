@@ -2,6 +2,7 @@
 // QAccelerometer and QCamera: the heading smoothed against compass noise and
 // across north, and pins that stay on their landmarks at pitch and roll.
 #include "probedcamera.h"
+#include "accelerometerinfo_p.h"
 #include "../common/testpictures.h"
 
 #include <simulateddevice.h>
@@ -27,16 +28,16 @@ class HeldCamera : public ProbedCamera
 {
 public:
     qreal smoothedHeading() const { return SkyglassCamera::heading(); }
-    QVector3D gravity() const { return accelerometer.gravity; }
-    CompassInfo *compassInfo() { return &compass; }
+    QVector3D gravity() const { return accelerometer()->gravity(); }
+    CompassInfo *compassInfo() { return compass(); }
     // What the accelerometer reads until its next reading.
-    void holdGravity(const QVector3D &gravity) { accelerometer.gravity = gravity; }
+    void holdGravity(const QVector3D &gravity) { AccelerometerInfoPrivate::get(accelerometer())->gravity = gravity; }
     // Readings at `hz` from now on.
     void readCompassAt(int hz)
     {
-        compass.sensor->stop();
-        compass.sensor->setDataRate(hz);
-        compass.sensor->start();
+        compass()->sensor()->stop();
+        compass()->sensor()->setDataRate(hz);
+        compass()->sensor()->start();
     }
 };
 

@@ -34,7 +34,7 @@ public:
     // The mocked compass's heading stands for the true one here: the stack
     // is what is tested, true north on the simulated device.
     PhoneCamera() { setTrueNorth(false); }
-    const AccelerometerInfo &tilt() const { return accelerometer; }
+    const AccelerometerInfo &tilt() const { return *accelerometer(); }
     qreal smoothedHeading() const { return SkyglassCamera::heading(); }
 };
 
@@ -164,10 +164,10 @@ void TestPhoneOverlay::positionGoingAway()
 
 void TestPhoneOverlay::noAccelerometer()
 {
-    QVERIFY(!camera->tilt().sensor->isActive());
-    QCOMPARE(camera->tilt().tiltX, 0.0);
-    QCOMPARE(camera->tilt().tiltY, 0.0);
-    QCOMPARE(camera->tilt().tiltZ, 0.0);
+    QVERIFY(!camera->tilt().sensor()->isActive());
+    QCOMPARE(camera->tilt().tiltX(), 0.0);
+    QCOMPARE(camera->tilt().tiltY(), 0.0);
+    QCOMPARE(camera->tilt().tiltZ(), 0.0);
     QCOMPARE(pinX(camera->painted()), 460);
 
     // One line for each item, and nothing else said about it.

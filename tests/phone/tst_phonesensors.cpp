@@ -83,12 +83,12 @@ void TestPhoneSensors::compassFollowsTheService()
     QFETCH(QList<double>, headings);
 
     CompassInfo info;
-    QCOMPARE(info.sensor->identifier(), QByteArray("iio-sensor-proxy.compass"));
-    QVERIFY(info.sensor->isActive());
-    QSignalSpy readings(info.sensor, &QSensor::readingChanged);
+    QCOMPARE(info.sensor()->identifier(), QByteArray("iio-sensor-proxy.compass"));
+    QVERIFY(info.sensor()->isActive());
+    QSignalSpy readings(info.sensor(), &QSensor::readingChanged);
     for (double heading : qAsConst(headings)) {
         QVERIFY(phone.setHeading(heading));
-        QTRY_COMPARE(info.azimuth, heading);
+        QTRY_COMPARE(info.azimuth(), heading);
     }
     QCOMPARE(readings.count(), 0);
 }
@@ -118,11 +118,11 @@ void TestPhoneSensors::accelerometerSettlesOnTheFile()
 
     QVERIFY(setAccelerometerFile(contents));
     AccelerometerInfo info;
-    QCOMPARE(info.sensor->identifier(), QByteArray("linuxsys.accelerometer"));
-    QVERIFY(info.sensor->isActive());
+    QCOMPARE(info.sensor()->identifier(), QByteArray("linuxsys.accelerometer"));
+    QVERIFY(info.sensor()->isActive());
     // Each reading moves the angles 5 % of the way; a few hundred settle them.
     const auto settled = [&] {
-        return qAbs(info.tiltX - tiltX) < 0.01 && qAbs(info.tiltY - tiltY) < 0.01 && qAbs(info.tiltZ - tiltZ) < 0.01;
+        return qAbs(info.tiltX() - tiltX) < 0.01 && qAbs(info.tiltY() - tiltY) < 0.01 && qAbs(info.tiltZ() - tiltZ) < 0.01;
     };
     QTRY_VERIFY_WITH_TIMEOUT(settled(), 30000);
 }
@@ -143,12 +143,12 @@ void TestPhoneSensors::sensorProxyAccelerometerLeavesTiltUnknown()
     // made-up readings must not pass for a tilt.
     QTest::ignoreMessage(QtDebugMsg, "no accelerometer: tilt unknown");
     AccelerometerInfo info;
-    QCOMPARE(info.sensor->identifier(), QByteArray("dummy.accelerometer"));
-    QVERIFY(!info.sensor->isActive());
-    QCOMPARE(info.tiltX, 0.0);
-    QCOMPARE(info.tiltY, 0.0);
-    QCOMPARE(info.tiltZ, 0.0);
-    QVERIFY(info.gravity.isNull());
+    QCOMPARE(info.sensor()->identifier(), QByteArray("dummy.accelerometer"));
+    QVERIFY(!info.sensor()->isActive());
+    QCOMPARE(info.tiltX(), 0.0);
+    QCOMPARE(info.tiltY(), 0.0);
+    QCOMPARE(info.tiltZ(), 0.0);
+    QVERIFY(info.gravity().isNull());
 #endif
 }
 

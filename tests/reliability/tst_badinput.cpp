@@ -16,7 +16,7 @@
 #include "../camera/painted.h"
 #include "../common/memoryvideobuffer.h"
 
-#include <videosurface.h>
+#include "videosurface_p.h"
 
 #include <QAbstractVideoBuffer>
 #include <QBuffer>

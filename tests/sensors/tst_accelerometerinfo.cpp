@@ -69,31 +69,31 @@ void TestAccelerometerInfo::tilts()
     for (int i = 0; i < count; ++i)
         QVERIFY(!info.filter(&value));
 
-    QVERIFY2(qAbs(info.tiltX - tilt.x()) <= tolerance, qPrintable(QString::number(info.tiltX, 'g', 12)));
-    QVERIFY2(qAbs(info.tiltY - tilt.y()) <= tolerance, qPrintable(QString::number(info.tiltY, 'g', 12)));
-    QVERIFY2(qAbs(info.tiltZ - tilt.z()) <= tolerance, qPrintable(QString::number(info.tiltZ, 'g', 12)));
-    QVERIFY(info.tiltZ >= -90.0);
+    QVERIFY2(qAbs(info.tiltX() - tilt.x()) <= tolerance, qPrintable(QString::number(info.tiltX(), 'g', 12)));
+    QVERIFY2(qAbs(info.tiltY() - tilt.y()) <= tolerance, qPrintable(QString::number(info.tiltY(), 'g', 12)));
+    QVERIFY2(qAbs(info.tiltZ() - tilt.z()) <= tolerance, qPrintable(QString::number(info.tiltZ(), 'g', 12)));
+    QVERIFY(info.tiltZ() >= -90.0);
 }
 
 void TestAccelerometerInfo::followsTheSimulatedDevice()
 {
     SimulatedDevice::instance()->setGravity(QVector3D(0, 0, 9.80665f));
     AccelerometerInfo info;
-    QCOMPARE(info.tiltZ, 0.0);
-    QVERIFY(info.sensor->isActive());
-    QSignalSpy readings(info.sensor, &QSensor::readingChanged);
+    QCOMPARE(info.tiltZ(), 0.0);
+    QVERIFY(info.sensor()->isActive());
+    QSignalSpy readings(info.sensor(), &QSensor::readingChanged);
 
-    QTRY_VERIFY(info.tiltZ < -30);
-    QVERIFY(qAbs(info.tiltX) < 1e-6 && qAbs(info.tiltY) < 1e-6);
+    QTRY_VERIFY(info.tiltZ() < -30);
+    QVERIFY(qAbs(info.tiltX()) < 1e-6 && qAbs(info.tiltY()) < 1e-6);
     // The filter keeps every reading to itself.
     QCOMPARE(readings.count(), 0);
-    QCOMPARE(info.sensor->reading()->z(), 0.0);
+    QCOMPARE(info.sensor()->reading()->z(), 0.0);
 }
 
 void TestAccelerometerInfo::deletingTheFilterDeletesItsSensor()
 {
     auto *info = new AccelerometerInfo;
-    const QPointer<QAccelerometer> sensor = info->sensor;
+    const QPointer<QAccelerometer> sensor = info->sensor();
     delete info;
     QVERIFY(!sensor);
 }
@@ -160,9 +160,9 @@ void TestAccelerometerInfo::pitchAndRollOfTheHand()
     QSignalSpy taken(&info, &AccelerometerInfo::readingTaken);
     QTRY_VERIFY(!taken.isEmpty());
     // Single precision readings.
-    QVERIFY2(qAbs(AccelerometerInfo::pitchOf(info.gravity) - pitch) < 1e-4, qPrintable(QString::number(AccelerometerInfo::pitchOf(info.gravity))));
-    QVERIFY2(qAbs(std::remainder(AccelerometerInfo::rollOf(info.gravity) - roll, 360.0)) < 1e-4,
-             qPrintable(QString::number(AccelerometerInfo::rollOf(info.gravity))));
+    QVERIFY2(qAbs(AccelerometerInfo::pitchOf(info.gravity()) - pitch) < 1e-4, qPrintable(QString::number(AccelerometerInfo::pitchOf(info.gravity()))));
+    QVERIFY2(qAbs(std::remainder(AccelerometerInfo::rollOf(info.gravity()) - roll, 360.0)) < 1e-4,
+             qPrintable(QString::number(AccelerometerInfo::rollOf(info.gravity()))));
 }
 
 void TestAccelerometerInfo::rollOnScreen_data()

@@ -28,10 +28,10 @@ void TestCompassInfo::latestReadingWins()
     QCompassReading reading;
     reading.setAzimuth(359.5);
     QVERIFY(!info.filter(&reading));
-    QCOMPARE(info.azimuth, 359.5);
+    QCOMPARE(info.azimuth(), 359.5);
     reading.setAzimuth(0.5);
     QVERIFY(!info.filter(&reading));
-    QCOMPARE(info.azimuth, 0.5);
+    QCOMPARE(info.azimuth(), 0.5);
     QCOMPARE(changed.count(), 2);
     // The same azimuth again changes nothing.
     QVERIFY(!info.filter(&reading));
@@ -42,21 +42,21 @@ void TestCompassInfo::followsTheSimulatedDevice()
 {
     SimulatedDevice::instance()->setHeading(123.25);
     CompassInfo info;
-    QCOMPARE(info.azimuth, 0.0);
-    QVERIFY(info.sensor->isActive());
-    QSignalSpy readings(info.sensor, &QSensor::readingChanged);
+    QCOMPARE(info.azimuth(), 0.0);
+    QVERIFY(info.sensor()->isActive());
+    QSignalSpy readings(info.sensor(), &QSensor::readingChanged);
 
     // The simulated compass reads from magnetic north.
-    QTRY_COMPARE(info.azimuth, SimulatedDevice::instance()->magneticAzimuth(123.25));
+    QTRY_COMPARE(info.azimuth(), SimulatedDevice::instance()->magneticAzimuth(123.25));
     SimulatedDevice::instance()->setHeading(7.5);
-    QTRY_COMPARE(info.azimuth, SimulatedDevice::instance()->magneticAzimuth(7.5));
+    QTRY_COMPARE(info.azimuth(), SimulatedDevice::instance()->magneticAzimuth(7.5));
     QCOMPARE(readings.count(), 0);
 }
 
 void TestCompassInfo::deletingTheFilterDeletesItsSensor()
 {
     auto *info = new CompassInfo;
-    const QPointer<QCompass> sensor = info->sensor;
+    const QPointer<QCompass> sensor = info->sensor();
     delete info;
     QVERIFY(!sensor);
 }

@@ -1,7 +1,7 @@
-#ifndef VIDEOSURFACE_H
-#define VIDEOSURFACE_H
+#ifndef VIDEOSURFACE_P_H
+#define VIDEOSURFACE_P_H
 
-#include "skyglass_export.h"
+#include "skyglassexport_p.h"
 
 #include <QAbstractVideoSurface>
 
@@ -16,7 +16,7 @@ class FrameObserver;
     gives it the open device as observer, which deletes the camera, and with it
     the surface, before it goes itself.
 */
-class SKYGLASS_EXPORT VideoSurface : public QAbstractVideoSurface
+class SKYGLASS_TEST_EXPORT VideoSurface : public QAbstractVideoSurface
 {
     Q_OBJECT
 
@@ -35,4 +35,4 @@ private:
     FrameObserver *observer = nullptr;
 };
 
-#endif // VIDEOSURFACE_H
+#endif // VIDEOSURFACE_P_H
