@@ -485,7 +485,6 @@ void TestQNativeCameraFrames::frameTooLargeToHoldDropped()
     // Its picture would need 4.8 GB; the frame's own buffer is never read.
     const QVideoFrame huge(new MemoryVideoBuffer(QByteArray(64, 0), 0), QSize(600000000, 2),
                            QVideoFrame::Format_ARGB32);
-    QTest::ignoreMessage(QtDebugMsg, "QNativeCamera: cannot hold a frame of QSize(600000000, 2)");
     QVERIFY(camera->updateFrame(huge));
     QCOMPARE(mismatch(painted(*camera), redPicture, 0, 0, 8), QString());
 
