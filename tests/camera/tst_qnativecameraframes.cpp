@@ -1,7 +1,12 @@
+// The item's viewfinder picture from frames the test builds, on either Qt
+// version (framebackend.h says how each makes them). The few that need
+// bytes laid out by the test itself, which Qt 6 does not let it, close the
+// file in a section of their own.
 #include "debuglines.h"
+#include "framebackend.h"
 #include "painted.h"
 #include "../common/knownframes.h"
-#include "../common/memoryvideobuffer.h"
+#include "../common/testpictures.h"
 
 #include <qnativecamera.h>
 
@@ -37,27 +42,6 @@ QImage gradient(const QSize &size)
     return image;
 }
 
-// A frame holding picture, its rows bytesPerLine apart with the padding
-// filled with 0xab, and only its first mappedBytes bytes mapped.
-QVideoFrame frameOf(const QImage &picture, int bytesPerLine, int mappedBytes,
-                    QVideoFrame::PixelFormat format = QVideoFrame::Format_ARGB32)
-{
-    QVideoFrame frame(mappedBytes, picture.size(), bytesPerLine, format);
-    frame.map(QAbstractVideoBuffer::WriteOnly);
-    std::memset(frame.bits(), 0xab, size_t(mappedBytes));
-    const int rowBytes = picture.width() * 4;
-    for (int row = 0, offset = 0; row < picture.height() && offset < mappedBytes; ++row, offset += bytesPerLine)
-        std::memcpy(frame.bits() + offset, picture.constScanLine(row), size_t(qMin(rowBytes, mappedBytes - offset)));
-    frame.unmap();
-    return frame;
-}
-
-QVideoFrame frameOf(const QImage &picture)
-{
-    const int bytesPerLine = picture.width() * 4;
-    return frameOf(picture, bytesPerLine, bytesPerLine * picture.height());
-}
-
 // The first pixel of canvas that is not image drawn at (left, top), black from
 // x 0 to left and from right to the edge, and white elsewhere; empty if none.
 QString mismatch(const QImage &canvas, const QImage &image, int left, int top, int right)
@@ -78,6 +62,43 @@ QString mismatch(const QImage &canvas, const QImage &image, int left, int top, i
     return {};
 }
 
+// Luma of column x: four grey levels, so a shifted column shows.
+uchar lumaAt(int x)
+{
+    return uchar(16 + 60 * (x % 4));
+}
+
+// A grey frame of a YUV format (no colour: chroma 128), its luma by column.
+QVideoFrame greyFrame(const QSize &size, const KnownFrames::Format &format)
+{
+    QVideoFrame frame = FrameBackend::emptyFrame(size, format.pixelFormat, format.layout);
+    if (!frame.map(KnownFrames::WriteOnly))
+        return {};
+    for (int plane = 0; plane < frame.planeCount(); ++plane) {
+        const int rows = plane == 0 ? size.height() : (size.height() + 1) / 2;
+        std::memset(frame.bits(plane), 128, size_t(frame.bytesPerLine(plane)) * size_t(rows));
+    }
+    const bool packed = format.layout == KnownFrames::Layout::Packed422;
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = frame.bits(0) + y * frame.bytesPerLine(0);
+        // YUYV: Y0 U Y1 V; the planar formats: the luma plane first.
+        for (int x = 0; x < size.width(); ++x)
+            row[packed ? 2 * x : x] = lumaAt(x);
+    }
+    frame.unmap();
+    return frame;
+}
+
+// The grey of luma y, in video range or full range: either will do.
+bool isGreyOf(QRgb pixel, uchar luma)
+{
+    const int video = qBound(0, (luma - 16) * 255 / 219, 255);
+    const auto near = [pixel](int grey) {
+        return qAbs(qRed(pixel) - grey) <= 6 && qAbs(qGreen(pixel) - grey) <= 6 && qAbs(qBlue(pixel) - grey) <= 6;
+    };
+    return near(video) || near(luma);
+}
+
 } // namespace
 
 class TestQNativeCameraFrames : public QObject
@@ -87,8 +108,6 @@ class TestQNativeCameraFrames : public QObject
 private Q_SLOTS:
     void knownPictureInEveryFormat_data();
     void knownPictureInEveryFormat();
-    void framesShortOfTheirPlanesDropped_data();
-    void framesShortOfTheirPlanesDropped();
     void init();
     void blackWithoutPicture();
     void blackAfterStop();
@@ -97,20 +116,30 @@ private Q_SLOTS:
     void sizeChangeReplacesImage();
     void framesWithTheBytesOfRgb32Copied_data();
     void framesWithTheBytesOfRgb32Copied();
-    void frameTooLargeToHoldDropped();
-    void unmappableFrameDropped_data();
-    void unmappableFrameDropped();
+    void otherFormatsConverted_data();
+    void otherFormatsConverted();
+    void jpegFrameDropped();
     void framesFromAnotherThreadWhilePainting();
-    void mappedBytesDifferFromImage_data();
-    void mappedBytesDifferFromImage();
-    void copiesRowsOfAnyStride_data();
-    void copiesRowsOfAnyStride();
     void sizeLinesAtHundredthAcceptedFrame();
     void paintsCentredUnscaled_data();
     void paintsCentredUnscaled();
     void fillModeProperty();
     void fillModes_data();
     void fillModes();
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Frames of bytes the test lays out itself, through a video buffer of
+    // its own: Qt 5's interface (private in Qt 6).
+    void framesShortOfTheirPlanesDropped_data();
+    void framesShortOfTheirPlanesDropped();
+    void frameTooLargeToHoldDropped();
+    void unmappableFrameDropped_data();
+    void unmappableFrameDropped();
+    void mappedBytesDifferFromImage_data();
+    void mappedBytesDifferFromImage();
+    void copiesRowsOfAnyStride_data();
+    void copiesRowsOfAnyStride();
+#endif
 
 private:
     // Presents and paints count frames, each followed by one that is dropped.
@@ -186,64 +215,62 @@ void TestQNativeCameraFrames::sizeChangeReplacesImage()
 
 void TestQNativeCameraFrames::framesWithTheBytesOfRgb32Copied_data()
 {
-    QTest::addColumn<QVideoFrame::PixelFormat>("format");
-    QTest::newRow("ARGB32") << QVideoFrame::Format_ARGB32;
-    QTest::newRow("RGB32") << QVideoFrame::Format_RGB32;
-    QTest::newRow("ARGB32, premultiplied") << QVideoFrame::Format_ARGB32_Premultiplied;
+    QTest::addColumn<KnownFrames::PixelFormat>("format");
+    QTest::addColumn<QSize>("size");
+    const auto formats = FrameBackend::rgb32Formats();
+    for (const auto &format : formats)
+        QTest::newRow(format.first) << format.second << QSize(8, 4);
+    QTest::addRow("%s, an odd size", formats.first().first) << formats.first().second << QSize(7, 3);
 }
 
 void TestQNativeCameraFrames::framesWithTheBytesOfRgb32Copied()
 {
-    QFETCH(QVideoFrame::PixelFormat, format);
-    const QImage picture = gradient(QSize(8, 4));
-    QVERIFY(camera->updateFrame(frameOf(picture, 32, 32 * 4, format)));
-    QCOMPARE(mismatch(painted(*camera), picture, 0, 0, 8), QString());
-}
-
-void TestQNativeCameraFrames::frameTooLargeToHoldDropped()
-{
-    const QImage redPicture = solid(QSize(8, 4), red);
-    QVERIFY(camera->updateFrame(frameOf(redPicture)));
-    painted(*camera);
-
-    // Its picture would need 4.8 GB; the frame's own buffer is never read.
-    const QVideoFrame huge(new MemoryVideoBuffer(QByteArray(64, 0), 0), QSize(600000000, 2),
-                           QVideoFrame::Format_ARGB32);
-    QTest::ignoreMessage(QtDebugMsg, "QNativeCamera: cannot hold a frame of QSize(600000000, 2)");
-    QVERIFY(camera->updateFrame(huge));
-    QCOMPARE(mismatch(painted(*camera), redPicture, 0, 0, 8), QString());
-
-    // The gate is open: the next frame is taken in and painted.
-    const QImage bluePicture = solid(QSize(8, 4), blue);
-    QVERIFY(camera->updateFrame(frameOf(bluePicture)));
-    QCOMPARE(mismatch(painted(*camera), bluePicture, 0, 0, 8), QString());
-}
-
-void TestQNativeCameraFrames::unmappableFrameDropped_data()
-{
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("of the picture's size") << QSize(8, 4);
-    QTest::newRow("of another size") << QSize(4, 2);
-}
-
-void TestQNativeCameraFrames::unmappableFrameDropped()
-{
+    QFETCH(KnownFrames::PixelFormat, format);
     QFETCH(QSize, size);
-    const QImage redPicture = solid(QSize(8, 4), red);
-    QVERIFY(camera->updateFrame(frameOf(redPicture)));
+    camera->setSize(size);
+    const QImage picture = gradient(size);
+    const QVideoFrame frame = FrameBackend::rgbFrame(picture, format);
+    QVERIFY(frame.isValid());
+    QVERIFY(camera->updateFrame(frame));
+    QCOMPARE(mismatch(painted(*camera), picture, 0, 0, size.width()), QString());
+}
+
+void TestQNativeCameraFrames::otherFormatsConverted_data()
+{
+    QTest::addColumn<int>("format");
+    const QList<KnownFrames::Format> formats = KnownFrames::formats();
+    for (int index = 0; index < formats.size(); ++index) {
+        const KnownFrames::Layout layout = formats.at(index).layout;
+        if (layout == KnownFrames::Layout::SemiPlanar || layout == KnownFrames::Layout::Planar
+            || layout == KnownFrames::Layout::Packed422)
+            QTest::newRow(formats.at(index).name) << index;
+    }
+}
+
+// Converted by Qt: the luma of each column, whatever the range.
+void TestQNativeCameraFrames::otherFormatsConverted()
+{
+    QFETCH(int, format);
+    const QSize size(8, 4);
+    QVERIFY(camera->updateFrame(greyFrame(size, KnownFrames::formats().at(format))));
+
+    const QImage canvas = painted(*camera);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            QVERIFY2(isGreyOf(canvas.pixel(x, y), lumaAt(x)),
+                     qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(canvas.pixel(x, y), 8, 16)));
+        }
+    }
+}
+
+// A still picture's bytes are no viewfinder picture: the last one stays.
+void TestQNativeCameraFrames::jpegFrameDropped()
+{
+    const QImage picture = gradient(QSize(8, 4));
+    QVERIFY(camera->updateFrame(frameOf(picture)));
     painted(*camera);
-
-    const QVideoFrame unmappable(new MemoryVideoBuffer(QByteArray(size.width() * size.height() * 4, 0), size.width() * 4,
-                                                       MemoryVideoBuffer::Unmappable),
-                                 size, QVideoFrame::Format_ARGB32);
-    QVERIFY(camera->updateFrame(unmappable));
-    QCOMPARE(mismatch(painted(*camera), redPicture, 0, 0, 8), QString());
-
-    // The gate stayed open: the next frame is taken in, with no paint between.
-    QVERIFY(camera->updateFrame(unmappable));
-    const QImage bluePicture = solid(QSize(8, 4), blue);
-    QVERIFY(camera->updateFrame(frameOf(bluePicture)));
-    QCOMPARE(mismatch(painted(*camera), bluePicture, 0, 0, 8), QString());
+    QVERIFY(camera->updateFrame(FrameBackend::jpegFrame(QSize(8, 4))));
+    QCOMPARE(mismatch(painted(*camera), picture, 0, 0, 8), QString());
 }
 
 // A backend presenting on a thread of its own while the item paints, the
@@ -277,46 +304,6 @@ void TestQNativeCameraFrames::framesFromAnotherThreadWhilePainting()
     backend.join();
     QCOMPARE(broken, QStringList());
     QVERIFY2(reds >= 100 && blues >= 100, qPrintable(QStringLiteral("%1 red, %2 blue").arg(reds).arg(blues)));
-}
-
-void TestQNativeCameraFrames::mappedBytesDifferFromImage_data()
-{
-    QTest::addColumn<int>("mappedBytes");
-    QTest::newRow("two rows of four") << 2 * 32;
-    QTest::newRow("two rows and two pixels") << 2 * 32 + 8;
-    QTest::newRow("more than the image") << 4 * 32 + 100;
-}
-
-// Rows of equal stride are copied as one block, as far as both the frame's
-// and the image's bytes reach; the rest of the image keeps the last frame.
-void TestQNativeCameraFrames::mappedBytesDifferFromImage()
-{
-    QFETCH(int, mappedBytes);
-    QVERIFY(camera->updateFrame(frameOf(solid(QSize(8, 4), red))));
-    painted(*camera);
-
-    QVERIFY(camera->updateFrame(frameOf(solid(QSize(8, 4), blue), 32, mappedBytes)));
-
-    QImage expected = solid(QSize(8, 4), red);
-    for (int pixel = 0; pixel < qMin(mappedBytes / 4, 32); ++pixel)
-        expected.setPixel(pixel % 8, pixel / 8, blue);
-    QCOMPARE(mismatch(painted(*camera), expected, 0, 0, 8), QString());
-}
-
-void TestQNativeCameraFrames::copiesRowsOfAnyStride_data()
-{
-    QTest::addColumn<int>("bytesPerLine");
-    QTest::newRow("rows as long as the image's") << 32;
-    QTest::newRow("rows padded by one pixel") << 36;
-    QTest::newRow("rows padded to 64 bytes") << 64;
-}
-
-void TestQNativeCameraFrames::copiesRowsOfAnyStride()
-{
-    QFETCH(int, bytesPerLine);
-    const QImage picture = gradient(QSize(8, 4));
-    QVERIFY(camera->updateFrame(frameOf(picture, bytesPerLine, bytesPerLine * 4)));
-    QCOMPARE(mismatch(painted(*camera), picture, 0, 0, 8), QString());
 }
 
 void TestQNativeCameraFrames::sizeLinesAtHundredthAcceptedFrame()
@@ -441,6 +428,29 @@ void TestQNativeCameraFrames::knownPictureInEveryFormat()
              QString());
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+
+#include "../common/memoryvideobuffer.h"
+
+namespace {
+
+// A frame holding picture, its rows bytesPerLine apart with the padding
+// filled with 0xab, and only its first mappedBytes bytes mapped.
+QVideoFrame frameOf(const QImage &picture, int bytesPerLine, int mappedBytes,
+                    QVideoFrame::PixelFormat format = QVideoFrame::Format_ARGB32)
+{
+    QVideoFrame frame(mappedBytes, picture.size(), bytesPerLine, format);
+    frame.map(QAbstractVideoBuffer::WriteOnly);
+    std::memset(frame.bits(), 0xab, size_t(mappedBytes));
+    const int rowBytes = picture.width() * 4;
+    for (int row = 0, offset = 0; row < picture.height() && offset < mappedBytes; ++row, offset += bytesPerLine)
+        std::memcpy(frame.bits() + offset, picture.constScanLine(row), size_t(qMin(rowBytes, mappedBytes - offset)));
+    frame.unmap();
+    return frame;
+}
+
+} // namespace
+
 void TestQNativeCameraFrames::framesShortOfTheirPlanesDropped_data()
 {
     QTest::addColumn<QVideoFrame>("frame");
@@ -465,6 +475,93 @@ void TestQNativeCameraFrames::framesShortOfTheirPlanesDropped()
     QVERIFY(camera->updateFrame(frame));
     QCOMPARE(mismatch(painted(*camera), solid(QSize(8, 4), red), 0, 0, 8), QString());
 }
+
+void TestQNativeCameraFrames::frameTooLargeToHoldDropped()
+{
+    const QImage redPicture = solid(QSize(8, 4), red);
+    QVERIFY(camera->updateFrame(frameOf(redPicture)));
+    painted(*camera);
+
+    // Its picture would need 4.8 GB; the frame's own buffer is never read.
+    const QVideoFrame huge(new MemoryVideoBuffer(QByteArray(64, 0), 0), QSize(600000000, 2),
+                           QVideoFrame::Format_ARGB32);
+    QVERIFY(camera->updateFrame(huge));
+    QCOMPARE(mismatch(painted(*camera), redPicture, 0, 0, 8), QString());
+
+    // The gate is open: the next frame is taken in and painted.
+    const QImage bluePicture = solid(QSize(8, 4), blue);
+    QVERIFY(camera->updateFrame(frameOf(bluePicture)));
+    QCOMPARE(mismatch(painted(*camera), bluePicture, 0, 0, 8), QString());
+}
+
+void TestQNativeCameraFrames::unmappableFrameDropped_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("of the picture's size") << QSize(8, 4);
+    QTest::newRow("of another size") << QSize(4, 2);
+}
+
+void TestQNativeCameraFrames::unmappableFrameDropped()
+{
+    QFETCH(QSize, size);
+    const QImage redPicture = solid(QSize(8, 4), red);
+    QVERIFY(camera->updateFrame(frameOf(redPicture)));
+    painted(*camera);
+
+    const QVideoFrame unmappable(new MemoryVideoBuffer(QByteArray(size.width() * size.height() * 4, 0), size.width() * 4,
+                                                       MemoryVideoBuffer::Unmappable),
+                                 size, QVideoFrame::Format_ARGB32);
+    QVERIFY(camera->updateFrame(unmappable));
+    QCOMPARE(mismatch(painted(*camera), redPicture, 0, 0, 8), QString());
+
+    // The gate stayed open: the next frame is taken in, with no paint between.
+    QVERIFY(camera->updateFrame(unmappable));
+    const QImage bluePicture = solid(QSize(8, 4), blue);
+    QVERIFY(camera->updateFrame(frameOf(bluePicture)));
+    QCOMPARE(mismatch(painted(*camera), bluePicture, 0, 0, 8), QString());
+}
+
+void TestQNativeCameraFrames::mappedBytesDifferFromImage_data()
+{
+    QTest::addColumn<int>("mappedBytes");
+    QTest::newRow("two rows of four") << 2 * 32;
+    QTest::newRow("two rows and two pixels") << 2 * 32 + 8;
+    QTest::newRow("more than the image") << 4 * 32 + 100;
+}
+
+// Rows of equal stride are copied as one block, as far as both the frame's
+// and the image's bytes reach; the rest of the image keeps the last frame.
+void TestQNativeCameraFrames::mappedBytesDifferFromImage()
+{
+    QFETCH(int, mappedBytes);
+    QVERIFY(camera->updateFrame(frameOf(solid(QSize(8, 4), red))));
+    painted(*camera);
+
+    QVERIFY(camera->updateFrame(frameOf(solid(QSize(8, 4), blue), 32, mappedBytes)));
+
+    QImage expected = solid(QSize(8, 4), red);
+    for (int pixel = 0; pixel < qMin(mappedBytes / 4, 32); ++pixel)
+        expected.setPixel(pixel % 8, pixel / 8, blue);
+    QCOMPARE(mismatch(painted(*camera), expected, 0, 0, 8), QString());
+}
+
+void TestQNativeCameraFrames::copiesRowsOfAnyStride_data()
+{
+    QTest::addColumn<int>("bytesPerLine");
+    QTest::newRow("rows as long as the image's") << 32;
+    QTest::newRow("rows padded by one pixel") << 36;
+    QTest::newRow("rows padded to 64 bytes") << 64;
+}
+
+void TestQNativeCameraFrames::copiesRowsOfAnyStride()
+{
+    QFETCH(int, bytesPerLine);
+    const QImage picture = gradient(QSize(8, 4));
+    QVERIFY(camera->updateFrame(frameOf(picture, bytesPerLine, bytesPerLine * 4)));
+    QCOMPARE(mismatch(painted(*camera), picture, 0, 0, 8), QString());
+}
+
+#endif
 
 QTEST_MAIN(TestQNativeCameraFrames)
 #include "tst_qnativecameraframes.moc"

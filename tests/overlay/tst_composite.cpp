@@ -453,14 +453,14 @@ void TestComposite::captureFinishedAfterEachOutcome()
     QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
     SimulatedDevice::instance()->setCaptureFails(fails);
     QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
-    if (fails)
-        QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera: no picture: \"The simulated camera failed to capture\"");
     const int id = camera->captureImage();
     QVERIFY(id >= 0);
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
     SimulatedDevice::instance()->setCaptureFails(false);
     QCOMPARE(order, (QStringList{fails ? "captureFailed" : "imageSaved", "captureFinished"}));
+    if (fails)
+        QCOMPARE(outcome, QStringLiteral("The simulated camera failed to capture"));
     const QList<QVariant> expected{id, fails ? QString() : outcome, fails ? outcome : QString()};
     QCOMPARE(finished.first(), expected);
 
@@ -469,18 +469,18 @@ void TestComposite::captureFinishedAfterEachOutcome()
     QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
     const int pending = camera->captureImage();
     QVERIFY(pending > id);
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("SkyglassCamera: no picture: \"%1\"").arg(closed)));
     camera->stop();
     QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(order.mid(2), (QStringList{"captureFailed", "captureFinished"}));
+    QCOMPARE(outcome, closed);
     QCOMPARE(finished.at(1), (QList<QVariant>{pending, QString(), closed}));
 
     // A refused capture returns no id and finishes nothing.
     QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera capture");
-    QTest::ignoreMessage(QtDebugMsg, "SkyglassCamera: no picture: \"The camera is not ready to capture\"");
     QCOMPARE(camera->captureImage(), -1);
     QTRY_COMPARE(order.size(), 5);
     QCOMPARE(order.last(), QStringLiteral("captureFailed"));
+    QCOMPARE(outcome, QStringLiteral("The camera is not ready to capture"));
     QCOMPARE(finished.count(), 2);
 }
 

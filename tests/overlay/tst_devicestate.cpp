@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QGeoCoordinate>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,11 +118,6 @@ void TestDeviceState::coordinateHoldsBackAJump()
     camera->setPositionFilter(filtered);
     QList<QGeoCoordinate> seen;
     connect(camera.get(), &SkyglassCamera::coordinateChanged, this, [&] { seen.append(camera->coordinate()); });
-    if (filtered) {
-        const QRegularExpression heldBack(QStringLiteral("^position fix held back: "));
-        QTest::ignoreMessage(QtDebugMsg, heldBack);
-        QTest::ignoreMessage(QtDebugMsg, heldBack);
-    }
 
     // The track repeats its last fix, which confirms the move.
     QTRY_COMPARE_WITH_TIMEOUT(seen.value(seen.size() - 1), there, 10000);
