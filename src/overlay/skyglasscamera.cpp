@@ -157,6 +157,20 @@ void SkyglassCamera::setPointers(bool shown)
     Q_EMIT pointersChanged();
 }
 
+bool SkyglassCamera::offscreenArrows() const
+{
+    return arrowsShown;
+}
+
+void SkyglassCamera::setOffscreenArrows(bool shown)
+{
+    if (shown == arrowsShown)
+        return;
+    arrowsShown = shown;
+    update();
+    Q_EMIT offscreenArrowsChanged();
+}
+
 int SkyglassCamera::pinsDrawn() const
 {
     return drawnPins;
@@ -407,6 +421,7 @@ PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
     PinPainter pins(position.coordinate(), heading(), distanceLimit, view, sightings.get(), labelFontValue);
     pins.setMaximumPins(nearestPins);
     pins.setPointers(pointersShown);
+    pins.setOffscreenArrows(arrowsShown);
     return pins;
 }
 
