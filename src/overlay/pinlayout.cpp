@@ -73,6 +73,18 @@ int PinLayout::fixedRowLine(const Sighting &pin) const
     return qRound(view.top) + FirstRowLine + RowSpacing * pin.row;
 }
 
+int PinLayout::firstRowLine() const
+{
+    return qRound(view.top) + FirstRowLine;
+}
+
+int PinLayout::firstRowLine(const Sighting &pin) const
+{
+    if (!isProjected())
+        return fixedRowLine(pin);
+    return firstRowLine() + (isTilted() ? qRound(down(pin)) : 0);
+}
+
 // Every box starts 2 pixels above its row line, whatever its size. An item
 // of no size, as for boxAt(), keeps nothing out.
 bool PinLayout::mayReach(const Sighting &pin) const

@@ -150,6 +150,15 @@ public:
     // fixed layout, whatever its size.
     bool mayReach(const Sighting &pin) const;
 
+    const View &geometry() const { return view; }
+    // Where the rows start, level: the row line of model row 0 in the fixed
+    // layout, the first row's when projected.
+    int firstRowLine() const;
+    // The row line a box of that pin takes first: its model row's in the
+    // fixed layout; projected, the first, which following the tilt the pitch
+    // and the pin's elevation move.
+    int firstRowLine(const Sighting &pin) const;
+
 private:
     QVector<Place> placeFixed(const QVector<Sighting> &sightings) const;
     QVector<Place> placeProjected(QVector<Sighting> sightings) const;

@@ -86,6 +86,11 @@ QColor PinPainter::squareColour(const QColor &named)
     return named.isValid() ? named : DefaultSquareColour;
 }
 
+QColor PinPainter::boxColour()
+{
+    return BoxColour;
+}
+
 QFont PinPainter::defaultLabelFont()
 {
     // 5 points, not marked as set, so that a document may set either size.
@@ -126,6 +131,11 @@ void PinPainter::setPointers(bool shown)
     pointers = shown;
 }
 
+void PinPainter::setOffscreenArrows(bool shown)
+{
+    offscreenArrows = shown;
+}
+
 void PinPainter::setWaitForIcons(bool wait)
 {
     icons = wait ? IconCache::Lookup::ReadNow : IconCache::Lookup::Decoded;
@@ -158,6 +168,8 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
         pass.boxes.append({place, pin->message(), kept.label, kept.infoBox, kept.square, pin->source(),
                            const_cast<SkyglassCameraItem *>(pin)});
     }
+    if (offscreenArrows)
+        pass.arrows = edgeArrows(*model);
     return pass;
 }
 
@@ -180,6 +192,7 @@ int PinPainter::draw(QPainter *painter, const Pass &pass, IconCache::Lookup icon
             drawPointer(painter, box, squareColour(box.square));
     }
     painter->setTransform(level);
+    EdgeArrows::draw(painter, pass.arrows, pass.font);
     return pass.boxes.size();
 }
 
@@ -212,6 +225,17 @@ QVector<PinLayout::Place> PinPainter::stacked(const SkyglassCameraModel &model) 
             stacking.add(sighting);
     }
     return stacking.places();
+}
+
+// The cache is locked.
+QVector<EdgeArrows::Arrow> PinPainter::edgeArrows(const SkyglassCameraModel &model) const
+{
+    EdgeArrows arrows(layout, font);
+    for (const SightingCache::Pin &pin : cache->inRowOrder(model, observer)) {
+        if (isAmongTheNearest(pin) && isWithinLimit(pin.distance))
+            arrows.add(sightingOf(pin));
+    }
+    return arrows.arrows(&model);
 }
 
 PinLayout::Sighting PinPainter::sightingOf(const SightingCache::Pin &pin) const

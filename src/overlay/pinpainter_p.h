@@ -1,6 +1,7 @@
 #ifndef PINPAINTER_P_H
 #define PINPAINTER_P_H
 
+#include "edgearrows_p.h"
 #include "iconcache_p.h"
 #include "pinlayout_p.h"
 #include "sightingcache_p.h"
@@ -33,7 +34,7 @@ class SkyglassCameraModel;
  * computes them again only once the observer has moved or the model has
  * changed, and which keeps the size of each box measured.
  */
-class PinPainter
+class SKYGLASS_TEST_EXPORT PinPainter
 {
 public:
     // Seen from observer looking towards heading.
@@ -44,6 +45,8 @@ public:
     // The colour a pin's square (and its radar dot) is drawn in: `named`,
     // or the fallback green when it is not a colour.
     static QColor squareColour(const QColor &named);
+    // The translucent grey behind a label.
+    static QColor boxColour();
     // A longer message is cut to this many characters, the last an ellipsis,
     // before it is measured or drawn.
     static constexpr int LongestMessage = 100;
@@ -68,6 +71,7 @@ public:
         QVector<Box> boxes; // in drawing order
         qreal roll = 0;     // degrees the pin layer turns anticlockwise about the pivot
         bool pointers = false; // a line from each box to its landmark
+        QVector<EdgeArrows::Arrow> arrows; // in item pixels, level
         QPointF pivot;
         QFont font;
         // From the pin layer, where the boxes are laid out, to item pixels.
@@ -88,6 +92,9 @@ public:
     void setMaximumPins(int count);
     // A line from each box to its landmark, in the colour of its square.
     void setPointers(bool shown);
+    // Arrows at the view's edges for the pins within the distance limit (and
+    // among the nearest) that their bearing keeps out of the view (EdgeArrows).
+    void setOffscreenArrows(bool shown);
 
 private:
     QVector<PinLayout::Sighting> sightings(const SkyglassCameraModel &model) const;
@@ -100,12 +107,14 @@ private:
     static void drawPointer(QPainter *painter, const Box &box, const QColor &colour);
     bool isWithinLimit(float distance) const;
     bool isAmongTheNearest(const SightingCache::Pin &pin) const;
+    QVector<EdgeArrows::Arrow> edgeArrows(const SkyglassCameraModel &model) const;
 
     QGeoCoordinate observer;
     float heading;
     int distanceLimit;
     int maximumPins = -1;
     bool pointers = false;
+    bool offscreenArrows = false;
     IconCache::Lookup icons = IconCache::Lookup::Decoded;
     PinLayout layout;
     SightingCache *cache;

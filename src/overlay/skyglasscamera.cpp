@@ -141,6 +141,20 @@ void SkyglassCamera::setPointers(bool shown)
     Q_EMIT pointersChanged();
 }
 
+bool SkyglassCamera::offscreenArrows() const
+{
+    return d->arrowsShown;
+}
+
+void SkyglassCamera::setOffscreenArrows(bool shown)
+{
+    if (shown == d->arrowsShown)
+        return;
+    d->arrowsShown = shown;
+    update();
+    Q_EMIT offscreenArrowsChanged();
+}
+
 int SkyglassCamera::pinsDrawn() const
 {
     return d->drawnPins;
@@ -406,6 +420,7 @@ PinPainter SkyglassCamera::pinPainter(const Tilt &tilt) const
     PinPainter pins(d->position.coordinate(), heading(), d->distanceLimit, view, &d->sightings, d->labelFontValue);
     pins.setMaximumPins(d->nearestPins);
     pins.setPointers(d->pointersShown);
+    pins.setOffscreenArrows(d->arrowsShown);
     return pins;
 }
 

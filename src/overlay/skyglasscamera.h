@@ -83,6 +83,12 @@ class SKYGLASS_EXPORT SkyglassCamera : public QNativeCamera
     //! A short line from each box to its landmark's point in the picture, in the colour of
     //! the box's square, in the view and in composites; false by default.
     Q_PROPERTY(bool pointers READ pointers WRITE setPointers NOTIFY pointersChanged)
+    //! Pins within `distance` (and among the nearest maximumPins) that lie outside the view
+    //! are shown as arrows at its left or right edge, pointing the shorter way to turn, at
+    //! their row, each with the number of pins it stands for, in the view and in composites;
+    //! false by default. Outside the view: 80 degrees or more either way in the fixed layout,
+    //! half the fieldOfView or more with one. Arrows are not counted in pinsDrawn.
+    Q_PROPERTY(bool offscreenArrows READ offscreenArrows WRITE setOffscreenArrows NOTIFY offscreenArrowsChanged)
     //! How many boxes the latest paint drew at least partly inside the item; 0 before the first.
     Q_PROPERTY(int pinsDrawn READ pinsDrawn NOTIFY pinsDrawnChanged)
     //! The font of the pins' labels; Arial at 5 points by default.
@@ -141,6 +147,8 @@ public:
     void setMaximumPins(int count);
     bool pointers() const;
     void setPointers(bool shown);
+    bool offscreenArrows() const;
+    void setOffscreenArrows(bool shown);
     int pinsDrawn() const;
     QFont labelFont() const;
     void setLabelFont(const QFont &font);
@@ -184,6 +192,7 @@ Q_SIGNALS:
     void distanceChanged();
     void maximumPinsChanged();
     void pointersChanged();
+    void offscreenArrowsChanged();
     void pinsDrawnChanged();
     void labelFontChanged();
     //! A click or tap that no child item took landed on the box of `pin`.

@@ -48,6 +48,7 @@ public:
     int distanceLimit = -1;
     int nearestPins = -1;
     bool pointersShown = false;
+    bool arrowsShown = false;
     int drawnPins = 0;
     QFont labelFontValue;
     qreal fieldOfViewDegrees = 0;

@@ -149,6 +149,9 @@ private Q_SLOTS:
     void maximumPinsProperty();
     void pointersToLandmarks_data();
     void pointersToLandmarks();
+    void offscreenArrows_data();
+    void offscreenArrows();
+    void offscreenArrowsProperty();
     void fieldOfViewProperty();
     void projectsThroughTheFieldOfView_data();
     void projectsThroughTheFieldOfView();
@@ -160,6 +163,8 @@ private Q_SLOTS:
 
 private:
     void turnTo(qreal heading);
+    static void addShownRows(const char *setting);
+    QImage drawn(bool composite);
     QImage labelReference(int x, int row, const QString &label) const;
     // Whether painted shows a box whose square has `colour`, centred at x on the row line.
     static QString boxMismatch(const QImage &painted, int x, int rowLine, const QColor &colour);
@@ -769,14 +774,33 @@ void TestPinPass::maximumPinsProperty()
     QCOMPARE(changed.count(), 1);
 }
 
-void TestPinPass::pointersToLandmarks_data()
+// Rows for a setting that is off by default, and when set drawn in the view and in a composite.
+void TestPinPass::addShownRows(const char *setting)
 {
-    QTest::addColumn<bool>("pointers");
+    QTest::addColumn<bool>(setting);
     QTest::addColumn<bool>("composite");
 
     QTest::newRow("none by default") << false << false;
     QTest::newRow("in the view") << true << false;
     QTest::newRow("in a composite") << true << true;
+}
+
+// What the item paints, or draws into a composite of its size.
+QImage TestPinPass::drawn(bool composite)
+{
+    if (!composite)
+        return camera->painted();
+    camera->setSize(QSizeF(640, 480));
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    camera->drawPins(&painter);
+    return picture;
+}
+
+void TestPinPass::pointersToLandmarks_data()
+{
+    addShownRows("pointers");
 }
 
 // A box shifted in from the picture's edge points down to its landmark, on
@@ -792,20 +816,54 @@ void TestPinPass::pointersToLandmarks()
     QCOMPARE(camera->pointers(), false);
     if (pointers)
         QVERIFY(camera->setProperty("pointers", true));
-    QImage picture(640, 480, QImage::Format_RGB32);
-    if (composite) {
-        camera->setSize(QSizeF(640, 480));
-        picture.fill(Qt::black);
-        QPainter painter(&picture);
-        camera->drawPins(&painter);
-    } else {
-        picture = camera->painted();
-    }
+    const QImage picture = drawn(composite);
     const int x = projected(29, 60, 320, 640);
     QVERIFY(x > 540); // the box, 200 wide, is shifted in
     for (const int y : {stackedRowLine(0) + 60, 180, 238})
         QCOMPARE(near(picture.pixel(x, y), Qt::red), pointers);
     QVERIFY(!near(picture.pixel(x, 260), Qt::red));
+}
+
+void TestPinPass::offscreenArrows_data()
+{
+    addShownRows("arrows");
+}
+
+// A pin 90 degrees left, outside the fixed layout: an arrow at the left edge,
+// at the middle of its row's box, in its square's colour, with its count on
+// the boxes' grey.
+void TestPinPass::offscreenArrows()
+{
+    QFETCH(bool, arrows);
+    QFETCH(bool, composite);
+
+    model->appendRow(pinAt(North, QStringLiteral("red")));
+    turnTo(90);
+    camera->setOffscreenArrows(arrows);
+    const QImage picture = drawn(composite);
+    if (!arrows) {
+        QVERIFY(isBlack(picture));
+        return;
+    }
+    const int middle = rowLine(0) + 23;
+    QVERIFY(near(picture.pixel(12, middle), Qt::red));
+    QVERIFY(near(picture.pixel(18, middle - 15), Qt::red));
+    QVERIFY(!near(picture.pixel(12, middle - 15), Qt::red));
+    QVERIFY(near(picture.pixel(24, middle - 13), Box));
+    QVERIFY(isBlack(picture.copy(60, 0, 580, 480)));
+    QCOMPARE(camera->pinsDrawn(), 0);
+}
+
+void TestPinPass::offscreenArrowsProperty()
+{
+    QCOMPARE(camera->property("offscreenArrows").toBool(), false);
+    QSignalSpy changed(camera.get(), &SkyglassCamera::offscreenArrowsChanged);
+    QVERIFY(camera->setProperty("offscreenArrows", true));
+    QCOMPARE(camera->offscreenArrows(), true);
+    camera->setOffscreenArrows(true);
+    QCOMPARE(changed.count(), 1);
+    camera->setOffscreenArrows(false);
+    QCOMPARE(changed.count(), 2);
 }
 
 void TestPinPass::paintWithoutAPicture()

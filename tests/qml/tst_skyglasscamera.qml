@@ -20,6 +20,7 @@ SkyglassTestCase {
         property var model: camera.model
         property int distance: camera.distance
         property int pinsDrawn: camera.pinsDrawn
+        property bool offscreenArrows: camera.offscreenArrows
         property real fieldOfView: camera.fieldOfView
         property real heading: camera.heading
         property real magneticDeclination: camera.magneticDeclination
@@ -45,6 +46,7 @@ SkyglassTestCase {
     SignalSpy { id: fillModeSpy; target: camera; signalName: "fillModeChanged" }
     SignalSpy { id: trueNorthSpy; target: camera; signalName: "trueNorthChanged" }
     SignalSpy { id: positionFilterSpy; target: camera; signalName: "positionFilterChanged" }
+    SignalSpy { id: offscreenArrowsSpy; target: camera; signalName: "offscreenArrowsChanged" }
 
     function readFile(fileName) {
         var request = new XMLHttpRequest()
@@ -142,6 +144,17 @@ SkyglassTestCase {
         camera.stop()
         compare(bound.readyForCapture, false)
         compare(failed.count, 1)
+    }
+
+    function test_offscreenArrows() {
+        compare(bound.offscreenArrows, false)
+        camera.offscreenArrows = true
+        compare(bound.offscreenArrows, true)
+        camera.offscreenArrows = true
+        compare(offscreenArrowsSpy.count, 1)
+        camera.offscreenArrows = false
+        compare(bound.offscreenArrows, false)
+        compare(offscreenArrowsSpy.count, 2)
     }
 
     function test_fieldOfViewAndFillMode() {
