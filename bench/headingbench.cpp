@@ -28,9 +28,9 @@ class HeadingOverlay : public SkyglassCamera
 public:
     HeadingOverlay()
     {
-        compass.sensor->stop();
-        compass.sensor->setDataRate(ReadingsPerSecond);
-        compass.sensor->start();
+        compass()->sensor()->stop();
+        compass()->sensor()->setDataRate(ReadingsPerSecond);
+        compass()->sensor()->start();
     }
 };
 
