@@ -1,15 +1,19 @@
 #include "benchoverlay.h"
 
-#include "accelerometerinfo_p.h"
 #include "frametally.h"
-#include "skyglasscamera_p.h"
 
+#include <QAccelerometerReading>
 #include <QCompassReading>
 #include <QDateTime>
 
 void BenchOverlay::setObserver(const QGeoCoordinate &coordinate, qreal heading)
 {
-    SkyglassCameraPrivate::get(this)->position = QGeoPositionInfo(coordinate, QDateTime::currentDateTime());
+    // The fix goes in as the positioning source's would, unfiltered, and the
+    // heading is the compass's own: the scene is laid out around both as given.
+    setPositionFilter(false);
+    setTrueNorth(false);
+    QMetaObject::invokeMethod(this, "positionUpdated",
+                              Q_ARG(QGeoPositionInfo, QGeoPositionInfo(coordinate, QDateTime::currentDateTime())));
     QCompassReading reading;
     reading.setAzimuth(heading);
     compass()->filter(&reading);
@@ -17,7 +21,11 @@ void BenchOverlay::setObserver(const QGeoCoordinate &coordinate, qreal heading)
 
 void BenchOverlay::setGravity(const QVector3D &gravity)
 {
-    AccelerometerInfoPrivate::get(accelerometer())->gravity = gravity;
+    QAccelerometerReading reading;
+    reading.setX(gravity.x());
+    reading.setY(gravity.y());
+    reading.setZ(gravity.z());
+    accelerometer()->filter(&reading);
 }
 
 bool BenchOverlay::updateFrame(const QVideoFrame &frame)
