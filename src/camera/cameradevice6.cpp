@@ -237,7 +237,6 @@ void CameraDevice::connectToItem()
 
     relay(m_camera, &QCamera::exposureCompensationChanged,
           [](Item *item, float) { Q_EMIT item->exposureCompensationChanged(); });
-    relay(m_camera, &QCamera::isoSensitivityChanged, [](Item *item, int) { Q_EMIT item->isoValueChanged(); });
     // The slot first: QML sees the settings signals before the state change.
     relay(m_camera, &QCamera::activeChanged, [](Item *item, bool active) {
         item->cameraStateChanged(active ? Item::ActiveState : Item::UnloadedState);

@@ -262,16 +262,24 @@ void QNativeCamera::cameraStateChanged(State state)
         return;
     using Signal = void (QNativeCamera::*)();
     static constexpr Signal settingsSignals[] = {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
         &QNativeCamera::digitalZoomChanged,
+#endif
         &QNativeCamera::maximumDigitalZoomChanged,
         &QNativeCamera::exposureCompensationChanged,
         &QNativeCamera::exposureModeChanged,
         &QNativeCamera::supportedExposureModesChanged,
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
         &QNativeCamera::flashModeChanged,
+#endif
         &QNativeCamera::supportedFlashModesChanged,
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
         &QNativeCamera::isoValueChanged,
+#endif
         &QNativeCamera::supportedIsoValuesChanged,
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
         &QNativeCamera::whiteBalanceModeChanged,
+#endif
         &QNativeCamera::supportedWhiteBalanceModesChanged,
     };
     // A handler may delete the item.

@@ -3,6 +3,7 @@
 
 #include "frameobserver.h"
 #include "skyglass_export.h"
+#include "skyglassmajor.h"
 
 #include <QImage>
 #include <QQuickPaintedItem>
@@ -63,8 +64,8 @@ class SKYGLASS_EXPORT QNativeCamera : public QQuickPaintedItem, public FrameObse
     Q_PROPERTY(bool readyForCapture READ isReadyForCapture NOTIFY readyForCaptureChanged)
 
 public:
-    //! Same values as Qt 5's QCamera::State. On Qt 6 an open camera is active or unloaded.
-    enum State { UnloadedState = 0, LoadedState = 1, ActiveState = 2 };
+    //! Same values as Qt 5's QCamera::State. Qt 6 has no LoadedState: an open camera is active or unloaded.
+    enum State { UnloadedState = 0, SKYGLASS_QNATIVECAMERA_QT5_STATES ActiveState = 2 };
     Q_ENUM(State)
 
     //! As for VideoOutput, plus Unscaled: the picture 1:1, centred, black strips left and right.
@@ -103,21 +104,18 @@ public:
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:
+    //! Qt 5 only: digitalZoomChanged(), flashModeChanged(), locked(), lockFailed(),
+    //! isoValueChanged() and whiteBalanceModeChanged().
+    SKYGLASS_QNATIVECAMERA_QT5_SIGNALS
     void resolutionChanged(QSize resolution);
-    void digitalZoomChanged();
     void maximumDigitalZoomChanged();
     void exposureCompensationChanged();
     void exposureModeChanged();
     void supportedExposureModesChanged();
-    void flashModeChanged();
     void supportedFlashModesChanged();
-    void locked();
-    void lockFailed();
-    void isoValueChanged();
     void supportedIsoValuesChanged();
     void imageSaved(QString fileName);
     void cameraStateChanged();
-    void whiteBalanceModeChanged();
     void supportedWhiteBalanceModesChanged();
     void currentDeviceChanged();
     void frontCameraChanged();

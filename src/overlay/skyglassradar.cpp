@@ -5,10 +5,13 @@
 #include "skyglasscameraitem.h"
 #include "skyglasscameramodel.h"
 
+#include <QColor>
 #include <QGeoCoordinate>
 #include <QLineF>
 #include <QtMath>
 #include <QPainter>
+#include <QPointF>
+#include <QPointer>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -33,26 +36,45 @@ struct Sighting {
 
 } // namespace
 
+struct SkyglassRadar::Dot {
+    QPointF centre;
+    QColor colour;
+    QPointer<SkyglassCameraItem> pin;
+};
+
+class SkyglassRadarPrivate
+{
+public:
+    QPointer<SkyglassCamera> shownCamera;
+    QPointer<SkyglassCameraModel> followedModel;
+    // Written by paint(), which runs while the GUI thread waits; read there by pinAt().
+    QVector<SkyglassRadar::Dot> drawn;
+};
+
 SkyglassRadar::SkyglassRadar(QQuickItem *parent)
     : QQuickPaintedItem(parent)
+    , d(std::make_unique<SkyglassRadarPrivate>())
 {
     setAntialiasing(true);
+    // The disc spans the item.
+    connect(this, &QQuickItem::widthChanged, this, &QQuickItem::update);
+    connect(this, &QQuickItem::heightChanged, this, &QQuickItem::update);
 }
 
 SkyglassRadar::~SkyglassRadar() = default;
 
 SkyglassCamera *SkyglassRadar::camera() const
 {
-    return shownCamera;
+    return d->shownCamera;
 }
 
 void SkyglassRadar::setCamera(SkyglassCamera *camera)
 {
-    if (camera == shownCamera)
+    if (camera == d->shownCamera)
         return;
-    if (shownCamera)
-        shownCamera->disconnect(this);
-    shownCamera = camera;
+    if (d->shownCamera)
+        d->shownCamera->disconnect(this);
+    d->shownCamera = camera;
     followCamera();
     update();
     Q_EMIT cameraChanged();
@@ -61,55 +83,42 @@ void SkyglassRadar::setCamera(SkyglassCamera *camera)
 void SkyglassRadar::followCamera()
 {
     followModel();
-    if (!shownCamera)
+    if (!d->shownCamera)
         return;
     for (const auto changed : {&SkyglassCamera::headingChanged, &SkyglassCamera::coordinateChanged,
                                &SkyglassCamera::distanceChanged, &SkyglassCamera::fieldOfViewChanged})
-        connect(shownCamera, changed, this, &QQuickItem::update);
-    connect(shownCamera, &SkyglassCamera::modelChanged, this, [this] {
+        connect(d->shownCamera, changed, this, &QQuickItem::update);
+    connect(d->shownCamera, &SkyglassCamera::modelChanged, this, [this] {
         followModel();
         update();
     });
-    connect(shownCamera, &QObject::destroyed, this, &QQuickItem::update);
+    connect(d->shownCamera, &QObject::destroyed, this, &QQuickItem::update);
 }
 
 // Any change of the rows or of a pin in them moves or changes a dot.
 void SkyglassRadar::followModel()
 {
-    if (followedModel)
-        followedModel->disconnect(this);
-    followedModel = shownCamera ? shownCamera->getModel() : nullptr;
-    if (!followedModel)
+    if (d->followedModel)
+        d->followedModel->disconnect(this);
+    d->followedModel = d->shownCamera ? d->shownCamera->getModel() : nullptr;
+    if (!d->followedModel)
         return;
-    connect(followedModel, &QAbstractItemModel::rowsInserted, this, &QQuickItem::update);
-    connect(followedModel, &QAbstractItemModel::rowsRemoved, this, &QQuickItem::update);
-    connect(followedModel, &QAbstractItemModel::rowsMoved, this, &QQuickItem::update);
-    connect(followedModel, &QAbstractItemModel::dataChanged, this, &QQuickItem::update);
-    connect(followedModel, &QAbstractItemModel::layoutChanged, this, &QQuickItem::update);
-    connect(followedModel, &QAbstractItemModel::modelReset, this, &QQuickItem::update);
+    connect(d->followedModel, &QAbstractItemModel::rowsInserted, this, &QQuickItem::update);
+    connect(d->followedModel, &QAbstractItemModel::rowsRemoved, this, &QQuickItem::update);
+    connect(d->followedModel, &QAbstractItemModel::rowsMoved, this, &QQuickItem::update);
+    connect(d->followedModel, &QAbstractItemModel::dataChanged, this, &QQuickItem::update);
+    connect(d->followedModel, &QAbstractItemModel::layoutChanged, this, &QQuickItem::update);
+    connect(d->followedModel, &QAbstractItemModel::modelReset, this, &QQuickItem::update);
     // Pins declared in the `pins` list announce only the count.
-    connect(followedModel, &SkyglassCameraModel::countChanged, this, &QQuickItem::update);
-    connect(followedModel, &QObject::destroyed, this, &QQuickItem::update);
-}
-
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-void SkyglassRadar::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-#else
-void SkyglassRadar::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickPaintedItem::geometryChanged(newGeometry, oldGeometry);
-#endif
-    if (newGeometry.size() != oldGeometry.size())
-        update();
+    connect(d->followedModel, &SkyglassCameraModel::countChanged, this, &QQuickItem::update);
+    connect(d->followedModel, &QObject::destroyed, this, &QQuickItem::update);
 }
 
 SkyglassCameraItem *SkyglassRadar::pinAt(qreal x, qreal y) const
 {
     const QPointF point(x, y);
     // The last drawn is on top.
-    for (auto dot = drawn.crbegin(); dot != drawn.crend(); ++dot) {
+    for (auto dot = d->drawn.crbegin(); dot != d->drawn.crend(); ++dot) {
         if (dot->pin && QLineF(dot->centre, point).length() <= DotRadius) {
             // The model keeps its pins; QML must not collect one it was handed.
             QQmlEngine::setObjectOwnership(dot->pin, QQmlEngine::CppOwnership);
@@ -131,7 +140,7 @@ qreal SkyglassRadar::radius() const
 
 qreal SkyglassRadar::wedgeSpan() const
 {
-    const qreal fieldOfView = shownCamera ? shownCamera->fieldOfView() : 0;
+    const qreal fieldOfView = d->shownCamera ? d->shownCamera->fieldOfView() : 0;
     return fieldOfView > 0 ? fieldOfView : FixedLayoutSpan;
 }
 
@@ -139,11 +148,11 @@ qreal SkyglassRadar::wedgeSpan() const
 // farthest first so that the nearer are drawn over them.
 QVector<SkyglassRadar::Dot> SkyglassRadar::plan() const
 {
-    const SkyglassCameraModel *model = shownCamera ? shownCamera->getModel() : nullptr;
-    const QGeoCoordinate observer = shownCamera ? shownCamera->coordinate() : QGeoCoordinate();
+    const SkyglassCameraModel *model = d->shownCamera ? d->shownCamera->getModel() : nullptr;
+    const QGeoCoordinate observer = d->shownCamera ? d->shownCamera->coordinate() : QGeoCoordinate();
     if (!model || !observer.isValid())
         return {};
-    const int limit = shownCamera->distance();
+    const int limit = d->shownCamera->distance();
     QVector<Sighting> sightings;
     for (int row = 0; row < model->rowCount(); ++row) {
         SkyglassCameraItem *pin = model->at(row);
@@ -158,7 +167,7 @@ QVector<SkyglassRadar::Dot> SkyglassRadar::plan() const
               [](const Sighting &a, const Sighting &b) { return a.metres > b.metres; });
     const qreal farthest = sightings.isEmpty() ? 0 : sightings.first().metres;
     const qreal range = limit >= 0 ? limit : farthest;
-    const qreal heading = shownCamera->heading();
+    const qreal heading = d->shownCamera->heading();
     QVector<Dot> dots;
     for (const Sighting &sighting : qAsConst(sightings)) {
         const qreal offset = qDegreesToRadians(sighting.bearing - heading);
@@ -175,9 +184,9 @@ void SkyglassRadar::paint(QPainter *painter)
 {
     painter->setRenderHint(QPainter::Antialiasing);
     drawDisc(painter);
-    drawn = plan();
+    d->drawn = plan();
     painter->setPen(QPen(Qt::black, 1));
-    for (const Dot &dot : qAsConst(drawn)) {
+    for (const Dot &dot : qAsConst(d->drawn)) {
         painter->setBrush(dot.colour);
         painter->drawEllipse(dot.centre, DotRadius, DotRadius);
     }

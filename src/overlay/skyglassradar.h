@@ -4,14 +4,14 @@
 #include "skyglass_export.h"
 #include "skyglasscamera.h" // Qt 6's moc needs the complete type of the camera property
 
-#include <QColor>
-#include <QPointF>
-#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QVector>
 
+#include <memory>
+
 class SkyglassCameraItem;
 class SkyglassCameraModel;
+class SkyglassRadarPrivate;
 
 /*!
     A QML item that shows the pins of a SkyglassCamera from above: a disc
@@ -53,19 +53,9 @@ public:
 Q_SIGNALS:
     void cameraChanged();
 
-protected:
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-#else
-    void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-#endif
-
 private:
-    struct Dot {
-        QPointF centre;
-        QColor colour;
-        QPointer<SkyglassCameraItem> pin;
-    };
+    friend class SkyglassRadarPrivate;
+    struct Dot;
 
     void followCamera();
     void followModel();
@@ -75,10 +65,7 @@ private:
     QPointF centre() const;
     qreal radius() const;
 
-    QPointer<SkyglassCamera> shownCamera;
-    QPointer<SkyglassCameraModel> followedModel;
-    // Written by paint(), which runs while the GUI thread waits; read there by pinAt().
-    QVector<Dot> drawn;
+    std::unique_ptr<SkyglassRadarPrivate> const d;
 };
 
 #endif // SKYGLASSRADAR_H

@@ -6,6 +6,10 @@
 #include <QQmlComponent>
 #include <QString>
 
+#include <memory>
+
+class SkyglassCameraDelegatePrivate;
+
 /*
  * A component that carries the five values of a pin, for documents that
  * describe pins as delegates. The values are stored only: they affect neither
@@ -25,17 +29,18 @@ public:
     SkyglassCameraDelegate(QQmlEngine *engine, const QUrl &url, QObject *parent = nullptr);
     SkyglassCameraDelegate(QQmlEngine *engine, const QString &fileName, QObject *parent = nullptr);
     SkyglassCameraDelegate(QQmlEngine *engine, QObject *parent = nullptr);
-    SkyglassCameraDelegate() = default;
+    SkyglassCameraDelegate();
+    ~SkyglassCameraDelegate() override;
 
-    float latitude() const { return m_latitude; }
+    float latitude() const;
     void setLatitude(float latitude);
-    float longitude() const { return m_longitude; }
+    float longitude() const;
     void setLongitude(float longitude);
-    QString message() const { return m_message; }
+    QString message() const;
     void setMessage(QString message);
-    QString infoBox() const { return m_infoBox; }
+    QString infoBox() const;
     void setInfoBox(QString infoBox);
-    QString source() const { return m_source; }
+    QString source() const;
     void setSource(QString source);
 
 Q_SIGNALS:
@@ -46,11 +51,7 @@ Q_SIGNALS:
     void sourceChanged();
 
 private:
-    float m_latitude = 0;
-    float m_longitude = 0;
-    QString m_message;
-    QString m_infoBox;
-    QString m_source;
+    std::unique_ptr<SkyglassCameraDelegatePrivate> const d;
 };
 
 #endif

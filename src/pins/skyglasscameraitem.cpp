@@ -8,6 +8,7 @@
 #include <QGeoCoordinate>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -35,8 +36,20 @@ std::optional<float> floatOf(const QVariant &value)
 
 } // namespace
 
-SkyglassCameraItem::SkyglassCameraItem(SkyglassCameraItemBase *parent)
-    : SkyglassCameraItemBase(parent)
+class SkyglassCameraItemPrivate
+{
+public:
+    float latitude = 0;
+    float longitude = 0;
+    float altitude = std::numeric_limits<float>::quiet_NaN();
+    QString message;
+    QString infoBox;
+    QString source;
+};
+
+SkyglassCameraItem::SkyglassCameraItem(QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<SkyglassCameraItemPrivate>())
 {
 }
 
@@ -45,9 +58,44 @@ SkyglassCameraItem::~SkyglassCameraItem()
     PinWarnings::forget(this);
 }
 
+float SkyglassCameraItem::latitude() const
+{
+    return d->latitude;
+}
+
+float SkyglassCameraItem::longitude() const
+{
+    return d->longitude;
+}
+
+float SkyglassCameraItem::altitude() const
+{
+    return d->altitude;
+}
+
+QString SkyglassCameraItem::message() const
+{
+    return d->message;
+}
+
+QString SkyglassCameraItem::infoBox() const
+{
+    return d->infoBox;
+}
+
+QString SkyglassCameraItem::source() const
+{
+    return d->source;
+}
+
+QString SkyglassCameraItem::id() const
+{
+    return d->message;
+}
+
 void SkyglassCameraItem::setLatitude(float latitude)
 {
-    if (!assignChanged(m_latitude, latitude))
+    if (!assignChanged(d->latitude, latitude))
         return;
     Q_EMIT latitudeChanged();
     Q_EMIT xChanged();
@@ -58,7 +106,7 @@ void SkyglassCameraItem::setLatitude(float latitude)
 
 void SkyglassCameraItem::setLongitude(float longitude)
 {
-    if (!assignChanged(m_longitude, longitude))
+    if (!assignChanged(d->longitude, longitude))
         return;
     Q_EMIT longitudeChanged();
     Q_EMIT xChanged();
@@ -69,9 +117,9 @@ void SkyglassCameraItem::setLongitude(float longitude)
 void SkyglassCameraItem::setAltitude(float metres)
 {
     // Unknown stays unknown: NaN equals no other NaN.
-    if (std::isnan(metres) && std::isnan(m_altitude))
+    if (std::isnan(metres) && std::isnan(d->altitude))
         return;
-    if (!assignChanged(m_altitude, metres))
+    if (!assignChanged(d->altitude, metres))
         return;
     Q_EMIT altitudeChanged();
     Q_EMIT dataChanged();
@@ -79,7 +127,7 @@ void SkyglassCameraItem::setAltitude(float metres)
 
 void SkyglassCameraItem::setMessage(QString message)
 {
-    if (!assignChanged(m_message, std::move(message)))
+    if (!assignChanged(d->message, std::move(message)))
         return;
     Q_EMIT messageChanged();
     Q_EMIT dataChanged();
@@ -87,18 +135,18 @@ void SkyglassCameraItem::setMessage(QString message)
 
 void SkyglassCameraItem::setInfoBox(QString infoBox)
 {
-    if (!assignChanged(m_infoBox, std::move(infoBox)))
+    if (!assignChanged(d->infoBox, std::move(infoBox)))
         return;
     // Said here, where the value comes from, and not on every paint.
-    if (!m_infoBox.isEmpty() && !QColor(m_infoBox).isValid())
-        PinWarnings::once(this, m_message, "has no colour named", m_infoBox);
+    if (!d->infoBox.isEmpty() && !QColor(d->infoBox).isValid())
+        PinWarnings::once(this, d->message, "has no colour named", d->infoBox);
     Q_EMIT infoBoxChanged();
     Q_EMIT dataChanged();
 }
 
 void SkyglassCameraItem::setSource(QString source)
 {
-    if (!assignChanged(m_source, std::move(source)))
+    if (!assignChanged(d->source, std::move(source)))
         return;
     Q_EMIT sourceChanged();
     Q_EMIT dataChanged();
@@ -106,23 +154,23 @@ void SkyglassCameraItem::setSource(QString source)
 
 float SkyglassCameraItem::x() const
 {
-    return float(std::cos(radians(m_longitude)) * (std::cos(radians(m_latitude)) * EarthRadiusKm));
+    return float(std::cos(radians(d->longitude)) * (std::cos(radians(d->latitude)) * EarthRadiusKm));
 }
 
 float SkyglassCameraItem::y() const
 {
-    return float(std::sin(radians(m_longitude)) * (std::cos(radians(m_latitude)) * EarthRadiusKm));
+    return float(std::sin(radians(d->longitude)) * (std::cos(radians(d->latitude)) * EarthRadiusKm));
 }
 
 float SkyglassCameraItem::z() const
 {
-    return float(std::sin(radians(m_latitude)) * EarthRadiusKm);
+    return float(std::sin(radians(d->latitude)) * EarthRadiusKm);
 }
 
 SkyglassCameraItem::RelativePosition
 SkyglassCameraItem::relativePosition(const QGeoCoordinate &observer, float heading) const
 {
-    const QGeoCoordinate pin(m_latitude, m_longitude);
+    const QGeoCoordinate pin(d->latitude, d->longitude);
     const float azimuthFromHeading = float(observer.azimuthTo(pin) - heading);
     return {-azimuthFromHeading, float(observer.distanceTo(pin))};
 }
@@ -131,17 +179,17 @@ QVariant SkyglassCameraItem::data(int role) const
 {
     switch (role) {
     case MessageRole:
-        return m_message;
+        return d->message;
     case LatitudeRole:
-        return m_latitude;
+        return d->latitude;
     case LongitudeRole:
-        return m_longitude;
+        return d->longitude;
     case InfoBoxRole:
-        return m_infoBox;
+        return d->infoBox;
     case SourceRole:
-        return m_source;
+        return d->source;
     case AltitudeRole:
-        return m_altitude;
+        return d->altitude;
     default:
         return {};
     }

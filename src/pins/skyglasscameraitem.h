@@ -8,19 +8,10 @@
 #include <QString>
 #include <QVariant>
 
-#include <limits>
+#include <memory>
 
 class QGeoCoordinate;
-
-// Qt 6's QML keeps QQuickItem's FINAL x, y and z over a subclass's own, so
-// there the pin is a plain object, with x, y and z of its own. On Qt 5 it is
-// an item, whose x, y and z it hides.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-using SkyglassCameraItemBase = QObject;
-#else
-#include <QQuickItem>
-using SkyglassCameraItemBase = QQuickItem;
-#endif
+class SkyglassCameraItemPrivate;
 
 /*
  * One geolocated pin: a position (with an altitude when it is known), a title (which is also its identity), the
@@ -35,10 +26,11 @@ using SkyglassCameraItemBase = QQuickItem;
  * turns into a change of its row; latitude and longitude also announce x, y
  * and z.
  *
- * In QML, x, y and z are the pin's Cartesian position in kilometres on a
- * sphere of the Earth's mean radius, on Qt 5 in place of the item's own geometry.
+ * x, y and z are the pin's Cartesian position in kilometres on a sphere of
+ * the Earth's mean radius. The pin is a plain object, not an item: Qt 6's QML
+ * would keep QQuickItem's FINAL x, y and z over the pin's own.
  */
-class SKYGLASS_EXPORT SkyglassCameraItem : public SkyglassCameraItemBase
+class SKYGLASS_EXPORT SkyglassCameraItem : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(float latitude READ latitude WRITE setLatitude NOTIFY latitudeChanged)     // degrees, 0 until set
@@ -47,7 +39,7 @@ class SKYGLASS_EXPORT SkyglassCameraItem : public SkyglassCameraItemBase
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)     // title line, also the id
     Q_PROPERTY(QString infoBox READ infoBox WRITE setInfoBox NOTIFY infoBoxChanged)     // colour name of the square
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)         // icon file name
-    // Kilometres; on Qt 5 announced through QQuickItem's change signals of the same names.
+    // Kilometres.
     Q_PROPERTY(float x READ x NOTIFY xChanged)
     Q_PROPERTY(float y READ y NOTIFY yChanged)
     Q_PROPERTY(float z READ z NOTIFY zChanged)
@@ -68,25 +60,24 @@ public:
         float distance;      // metres
     };
 
-    explicit SkyglassCameraItem(SkyglassCameraItemBase *parent = nullptr);
+    explicit SkyglassCameraItem(QObject *parent = nullptr);
     ~SkyglassCameraItem() override;
 
-    float latitude() const { return m_latitude; }
+    float latitude() const;
     void setLatitude(float latitude);
-    float longitude() const { return m_longitude; }
+    float longitude() const;
     void setLongitude(float longitude);
-    float altitude() const { return m_altitude; }
+    float altitude() const;
     void setAltitude(float metres);
-    QString message() const { return m_message; }
+    QString message() const;
     void setMessage(QString message);
-    QString infoBox() const { return m_infoBox; }
+    QString infoBox() const;
     void setInfoBox(QString infoBox);
-    QString source() const { return m_source; }
+    QString source() const;
     void setSource(QString source);
 
-    QString id() const { return m_message; }
+    QString id() const;
 
-    // On Qt 5 these hide QQuickItem's geometry on purpose: a pin has no place on screen.
     float x() const;
     float y() const;
     float z() const;
@@ -109,19 +100,12 @@ Q_SIGNALS:
     void messageChanged();
     void infoBoxChanged();
     void sourceChanged();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     void xChanged();
     void yChanged();
     void zChanged();
-#endif
 
 private:
-    float m_latitude = 0;
-    float m_longitude = 0;
-    float m_altitude = std::numeric_limits<float>::quiet_NaN();
-    QString m_message;
-    QString m_infoBox;
-    QString m_source;
+    std::unique_ptr<SkyglassCameraItemPrivate> const d;
 };
 
 #endif

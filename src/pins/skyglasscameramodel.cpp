@@ -12,6 +12,29 @@
 
 #include <utility>
 
+class SkyglassCameraModelPrivate
+{
+public:
+    // The type of QQmlListProperty's counts and indexes.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    using ListIndex = qsizetype;
+#else
+    using ListIndex = int;
+#endif
+    static void appendDeclared(QQmlListProperty<SkyglassCameraItem> *list, SkyglassCameraItem *pin);
+    static ListIndex countDeclared(QQmlListProperty<SkyglassCameraItem> *list);
+    static SkyglassCameraItem *declaredAt(QQmlListProperty<SkyglassCameraItem> *list, ListIndex row);
+    static void clearDeclared(QQmlListProperty<SkyglassCameraItem> *list);
+
+    QList<SkyglassCameraItem *> pins;
+    // Made with the first source.
+    GeoJsonSource *source = nullptr;
+    // Pins destroyed while a change of the rows was under way; their rows
+    // stay until it is over, as no pin.
+    QSet<const QObject *> vanished;
+    int changing = 0;
+};
+
 // Marks a change of the rows from before its announcement to after its end:
 // a pin destroyed by a handler meanwhile cannot leave its rows at once, as
 // changes must not nest, so its rows leave once the outermost one is over.
@@ -21,11 +44,11 @@ public:
     explicit Changing(SkyglassCameraModel *model)
         : model(model)
     {
-        ++model->m_changing;
+        ++model->d->changing;
     }
     ~Changing()
     {
-        if (--model->m_changing == 0)
+        if (--model->d->changing == 0)
             model->removeVanished();
     }
     Q_DISABLE_COPY(Changing)
@@ -36,6 +59,7 @@ private:
 
 SkyglassCameraModel::SkyglassCameraModel(QObject *parent)
     : QAbstractListModel(parent)
+    , d(std::make_unique<SkyglassCameraModelPrivate>())
 {
     // So that get() answers QML also where the type was not registered with it.
     qRegisterMetaType<SkyglassCameraItem *>();
@@ -48,13 +72,13 @@ SkyglassCameraModel::~SkyglassCameraModel()
 {
     // Pins declared in a document have the model as their QObject parent;
     // deleting them here first is safe, as deletion unlinks them from it.
-    deleteUnlisted(std::exchange(m_pins, {}));
+    deleteUnlisted(std::exchange(d->pins, {}));
 }
 
 int SkyglassCameraModel::rowCount(const QModelIndex &parent) const
 {
     // A list: rows have no children, or views would descend forever.
-    return parent.isValid() ? 0 : m_pins.size();
+    return parent.isValid() ? 0 : d->pins.size();
 }
 
 QVariant SkyglassCameraModel::data(const QModelIndex &index, int role) const
@@ -86,14 +110,14 @@ QHash<int, QByteArray> SkyglassCameraModel::roleNames() const
 bool SkyglassCameraModel::removeRows(int row, int count, const QModelIndex &)
 {
     // Written so that no count from QML can overflow.
-    if (row < 0 || count > m_pins.size() - row)
+    if (row < 0 || count > d->pins.size() - row)
         return false;
     if (count <= 0)
         return true;
     const Changing changing(this);
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    const QList<SkyglassCameraItem *> removed = m_pins.mid(row, count);
-    m_pins.erase(m_pins.begin() + row, m_pins.begin() + row + count);
+    const QList<SkyglassCameraItem *> removed = d->pins.mid(row, count);
+    d->pins.erase(d->pins.begin() + row, d->pins.begin() + row + count);
     deleteUnlisted(removed);
     endRemoveRows();
     return true;
@@ -101,13 +125,13 @@ bool SkyglassCameraModel::removeRows(int row, int count, const QModelIndex &)
 
 SkyglassCameraItem *SkyglassCameraModel::at(int row) const
 {
-    SkyglassCameraItem *pin = m_pins.value(row);
-    return m_vanished.contains(pin) ? nullptr : pin;
+    SkyglassCameraItem *pin = d->pins.value(row);
+    return d->vanished.contains(pin) ? nullptr : pin;
 }
 
 SkyglassCameraItem *SkyglassCameraModel::find(const QString &id) const
 {
-    for (int row = 0; row < m_pins.size(); ++row) {
+    for (int row = 0; row < d->pins.size(); ++row) {
         SkyglassCameraItem *pin = at(row);
         if (pin && pin->id() == id)
             return pin;
@@ -117,7 +141,7 @@ SkyglassCameraItem *SkyglassCameraModel::find(const QString &id) const
 
 QModelIndex SkyglassCameraModel::indexFromItem(const SkyglassCameraItem *item) const
 {
-    const int row = m_pins.indexOf(const_cast<SkyglassCameraItem *>(item));
+    const int row = d->pins.indexOf(const_cast<SkyglassCameraItem *>(item));
     return row < 0 ? QModelIndex() : index(row, 0);
 }
 
@@ -131,34 +155,34 @@ void SkyglassCameraModel::appendRows(const QList<SkyglassCameraItem *> &items)
     if (items.isEmpty())
         return;
     const Changing changing(this);
-    beginInsertRows(QModelIndex(), m_pins.size(), m_pins.size() + items.size() - 1);
+    beginInsertRows(QModelIndex(), d->pins.size(), d->pins.size() + items.size() - 1);
     for (SkyglassCameraItem *item : items) {
         follow(item);
-        m_pins.append(item);
+        d->pins.append(item);
     }
     endInsertRows();
 }
 
 void SkyglassCameraModel::insertRow(int row, SkyglassCameraItem *item)
 {
-    if (row < 0 || row > m_pins.size())
-        row = m_pins.size();
+    if (row < 0 || row > d->pins.size())
+        row = d->pins.size();
     const Changing changing(this);
     beginInsertRows(QModelIndex(), row, row);
     follow(item);
-    m_pins.insert(row, item);
+    d->pins.insert(row, item);
     endInsertRows();
 }
 
 SkyglassCameraItem *SkyglassCameraModel::takeRow(int row)
 {
-    if (row < 0 || row >= m_pins.size())
+    if (row < 0 || row >= d->pins.size())
         return nullptr;
     const Changing changing(this);
     beginRemoveRows(QModelIndex(), row, row);
     // Null if a handler has just destroyed it.
     SkyglassCameraItem *pin = at(row);
-    m_pins.removeAt(row);
+    d->pins.removeAt(row);
     endRemoveRows();
     return pin;
 }
@@ -167,38 +191,43 @@ void SkyglassCameraModel::clear()
 {
     const Changing changing(this);
     beginResetModel();
-    deleteUnlisted(std::exchange(m_pins, {}));
+    deleteUnlisted(std::exchange(d->pins, {}));
     endResetModel();
 }
 
 QQmlListProperty<SkyglassCameraItem> SkyglassCameraModel::pins()
 {
-    return {this, nullptr, &appendDeclared, &countDeclared, &declaredAt, &clearDeclared};
+    return {this,
+            nullptr,
+            &SkyglassCameraModelPrivate::appendDeclared,
+            &SkyglassCameraModelPrivate::countDeclared,
+            &SkyglassCameraModelPrivate::declaredAt,
+            &SkyglassCameraModelPrivate::clearDeclared};
 }
 
 // The list's plain operations, which only `count` follows.
-void SkyglassCameraModel::appendDeclared(QQmlListProperty<SkyglassCameraItem> *list, SkyglassCameraItem *pin)
+void SkyglassCameraModelPrivate::appendDeclared(QQmlListProperty<SkyglassCameraItem> *list, SkyglassCameraItem *pin)
 {
     auto *model = static_cast<SkyglassCameraModel *>(list->object);
     model->follow(pin);
-    model->m_pins.append(pin);
+    model->d->pins.append(pin);
     Q_EMIT model->countChanged();
 }
 
-SkyglassCameraModel::ListIndex SkyglassCameraModel::countDeclared(QQmlListProperty<SkyglassCameraItem> *list)
+SkyglassCameraModelPrivate::ListIndex SkyglassCameraModelPrivate::countDeclared(QQmlListProperty<SkyglassCameraItem> *list)
 {
-    return static_cast<SkyglassCameraModel *>(list->object)->m_pins.size();
+    return static_cast<SkyglassCameraModel *>(list->object)->d->pins.size();
 }
 
-SkyglassCameraItem *SkyglassCameraModel::declaredAt(QQmlListProperty<SkyglassCameraItem> *list, ListIndex row)
+SkyglassCameraItem *SkyglassCameraModelPrivate::declaredAt(QQmlListProperty<SkyglassCameraItem> *list, ListIndex row)
 {
     return static_cast<SkyglassCameraModel *>(list->object)->at(row);
 }
 
-void SkyglassCameraModel::clearDeclared(QQmlListProperty<SkyglassCameraItem> *list)
+void SkyglassCameraModelPrivate::clearDeclared(QQmlListProperty<SkyglassCameraItem> *list)
 {
     auto *model = static_cast<SkyglassCameraModel *>(list->object);
-    model->m_pins.clear();
+    model->d->pins.clear();
     Q_EMIT model->countChanged();
 }
 
@@ -208,14 +237,14 @@ void SkyglassCameraModel::append(const QVariantMap &item)
         qCDebug(lcPins) << "list empty";
         return;
     }
-    insert(m_pins.size(), item);
+    insert(d->pins.size(), item);
 }
 
 void SkyglassCameraModel::insert(int row, const QVariantMap &item)
 {
-    if (row < 0 || row > m_pins.size()) {
+    if (row < 0 || row > d->pins.size()) {
         qCWarning(lcPins).nospace() << "SkyglassCameraModel: insert: row " << row << " is not within 0 to "
-                                    << m_pins.size();
+                                    << d->pins.size();
         return;
     }
     auto *pin = new SkyglassCameraItem;
@@ -225,7 +254,7 @@ void SkyglassCameraModel::insert(int row, const QVariantMap &item)
 
 void SkyglassCameraModel::set(int row, const QVariantMap &item)
 {
-    if (row == m_pins.size()) {
+    if (row == d->pins.size()) {
         insert(row, item);
         return;
     }
@@ -242,7 +271,7 @@ void SkyglassCameraModel::setProperty(int row, const QString &role, const QVaria
 
 void SkyglassCameraModel::move(int from, int to, int count)
 {
-    const int rows = m_pins.size();
+    const int rows = d->pins.size();
     // Written so that no count from QML can overflow.
     if (count < 0 || from < 0 || to < 0 || count > rows - from || count > rows - to) {
         qCWarning(lcPins).nospace() << "SkyglassCameraModel: move: " << count << " rows from row " << from
@@ -254,10 +283,10 @@ void SkyglassCameraModel::move(int from, int to, int count)
     const Changing changing(this);
     // Qt names the destination as it stands before the rows leave.
     beginMoveRows(QModelIndex(), from, from + count - 1, QModelIndex(), to > from ? to + count : to);
-    const QList<SkyglassCameraItem *> moved = m_pins.mid(from, count);
-    m_pins.erase(m_pins.begin() + from, m_pins.begin() + from + count);
+    const QList<SkyglassCameraItem *> moved = d->pins.mid(from, count);
+    d->pins.erase(d->pins.begin() + from, d->pins.begin() + from + count);
     for (int i = 0; i < count; ++i)
-        m_pins.insert(to + i, moved.at(i));
+        d->pins.insert(to + i, moved.at(i));
     endMoveRows();
 }
 
@@ -276,37 +305,37 @@ bool SkyglassCameraModel::remove(int row, int count)
     if (removeRows(row, count))
         return true;
     qCWarning(lcPins).nospace() << "SkyglassCameraModel: remove: " << count << " rows from row " << row
-                                << " are not among the " << m_pins.size() << " rows";
+                                << " are not among the " << d->pins.size() << " rows";
     return false;
 }
 
 QUrl SkyglassCameraModel::source() const
 {
-    return m_source ? m_source->url() : QUrl();
+    return d->source ? d->source->url() : QUrl();
 }
 
 void SkyglassCameraModel::setSource(const QUrl &source)
 {
-    if (!m_source) {
-        m_source = new GeoJsonSource(this);
-        connect(m_source, &GeoJsonSource::urlChanged, this, &SkyglassCameraModel::sourceChanged);
-        connect(m_source, &GeoJsonSource::statusChanged, this, &SkyglassCameraModel::statusChanged);
-        connect(m_source, &GeoJsonSource::errorStringChanged, this, &SkyglassCameraModel::errorStringChanged);
+    if (!d->source) {
+        d->source = new GeoJsonSource(this);
+        connect(d->source, &GeoJsonSource::urlChanged, this, &SkyglassCameraModel::sourceChanged);
+        connect(d->source, &GeoJsonSource::statusChanged, this, &SkyglassCameraModel::statusChanged);
+        connect(d->source, &GeoJsonSource::errorStringChanged, this, &SkyglassCameraModel::errorStringChanged);
     }
     // Relative to the document that sets it: Qt 5's engine resolves a url
     // property itself, Qt 6's leaves that to the type.
     QQmlContext *context = qmlContext(this);
-    m_source->setUrl(context ? context->resolvedUrl(source) : source);
+    d->source->setUrl(context ? context->resolvedUrl(source) : source);
 }
 
 SkyglassCameraModel::Status SkyglassCameraModel::status() const
 {
-    return m_source ? m_source->status() : Null;
+    return d->source ? d->source->status() : Null;
 }
 
 QString SkyglassCameraModel::errorString() const
 {
-    return m_source ? m_source->errorString() : QString();
+    return d->source ? d->source->errorString() : QString();
 }
 
 SkyglassCameraItem *SkyglassCameraModel::pinToEdit(int row, const char *operation) const
@@ -314,7 +343,7 @@ SkyglassCameraItem *SkyglassCameraModel::pinToEdit(int row, const char *operatio
     SkyglassCameraItem *pin = at(row);
     if (!pin)
         qCWarning(lcPins).nospace() << "SkyglassCameraModel: " << operation << ": no pin in row " << row << " of the "
-                                    << m_pins.size() << " rows";
+                                    << d->pins.size() << " rows";
     return pin;
 }
 
@@ -357,10 +386,10 @@ void SkyglassCameraModel::deleteUnlisted(const QList<SkyglassCameraItem *> &pins
     // no row shows it any more; one already destroyed is not deleted again.
     QSet<SkyglassCameraItem *> unlisted;
     for (SkyglassCameraItem *pin : pins) {
-        if (!m_vanished.contains(pin))
+        if (!d->vanished.contains(pin))
             unlisted.insert(pin);
     }
-    for (SkyglassCameraItem *pin : qAsConst(m_pins))
+    for (SkyglassCameraItem *pin : qAsConst(d->pins))
         unlisted.remove(pin);
     qDeleteAll(unlisted);
 }
@@ -378,8 +407,8 @@ void SkyglassCameraModel::forget(QObject *pin)
 {
     if (rowOf(pin) < 0)
         return;
-    if (m_changing > 0) {
-        m_vanished.insert(pin);
+    if (d->changing > 0) {
+        d->vanished.insert(pin);
         return;
     }
     const Changing changing(this);
@@ -390,15 +419,15 @@ void SkyglassCameraModel::removeListed(const QObject *pin)
 {
     for (int row = rowOf(pin); row >= 0; row = rowOf(pin, row)) {
         beginRemoveRows(QModelIndex(), row, row);
-        m_pins.removeAt(row);
+        d->pins.removeAt(row);
         endRemoveRows();
     }
 }
 
 int SkyglassCameraModel::rowOf(const QObject *pin, int from) const
 {
-    for (int row = from; row < m_pins.size(); ++row) {
-        if (static_cast<const QObject *>(m_pins.at(row)) == pin)
+    for (int row = from; row < d->pins.size(); ++row) {
+        if (static_cast<const QObject *>(d->pins.at(row)) == pin)
             return row;
     }
     return -1;
@@ -407,11 +436,11 @@ int SkyglassCameraModel::rowOf(const QObject *pin, int from) const
 void SkyglassCameraModel::removeVanished()
 {
     // Each removal is a change of its own, during which more may vanish.
-    while (!m_vanished.isEmpty()) {
-        const QObject *pin = *m_vanished.cbegin();
-        ++m_changing;
+    while (!d->vanished.isEmpty()) {
+        const QObject *pin = *d->vanished.cbegin();
+        ++d->changing;
         removeListed(pin);
-        --m_changing;
-        m_vanished.remove(pin);
+        --d->changing;
+        d->vanished.remove(pin);
     }
 }

@@ -7,11 +7,12 @@
 #include <QList>
 #include <QQmlListProperty>
 #include <QUrl>
-#include <QSet>
 #include <QVariantMap>
 
-class GeoJsonSource;
+#include <memory>
+
 class SkyglassCameraItem;
+class SkyglassCameraModelPrivate;
 
 /*
  * The pins an overlay camera item shows, in row order. The model owns its
@@ -136,24 +137,9 @@ private:
     int rowOf(const QObject *pin, int from = 0) const;
     void removeVanished();
     void deleteUnlisted(const QList<SkyglassCameraItem *> &pins);
-    // The type of QQmlListProperty's counts and indexes.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    using ListIndex = qsizetype;
-#else
-    using ListIndex = int;
-#endif
-    static void appendDeclared(QQmlListProperty<SkyglassCameraItem> *list, SkyglassCameraItem *pin);
-    static ListIndex countDeclared(QQmlListProperty<SkyglassCameraItem> *list);
-    static SkyglassCameraItem *declaredAt(QQmlListProperty<SkyglassCameraItem> *list, ListIndex row);
-    static void clearDeclared(QQmlListProperty<SkyglassCameraItem> *list);
 
-    QList<SkyglassCameraItem *> m_pins;
-    // Made with the first source.
-    GeoJsonSource *m_source = nullptr;
-    // Pins destroyed while a change of the rows was under way; their rows
-    // stay until it is over, as no pin.
-    QSet<const QObject *> m_vanished;
-    int m_changing = 0;
+    friend class SkyglassCameraModelPrivate;
+    std::unique_ptr<SkyglassCameraModelPrivate> const d;
 };
 
 #endif

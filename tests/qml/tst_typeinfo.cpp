@@ -27,6 +27,8 @@ private Q_SLOTS:
     void everyTypeIsDescribed_data();
     void everyTypeIsDescribed();
     void nothingElseIsExported();
+    void qt5OnlyPartsOnQt5Only_data();
+    void qt5OnlyPartsOnQt5Only();
 
 private:
     // The text of the Component block that exports `name`.
@@ -132,6 +134,29 @@ void TestTypeInfo::nothingElseIsExported()
     exported.sort();
     registered.sort();
     QCOMPARE(exported, registered);
+}
+
+void TestTypeInfo::qt5OnlyPartsOnQt5Only_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    for (const char *signal : {"digitalZoomChanged", "flashModeChanged", "isoValueChanged", "whiteBalanceModeChanged",
+                               "locked", "lockFailed"})
+        QTest::newRow(signal) << QStringLiteral("Signal") << QString::fromLatin1(signal);
+    QTest::newRow("LoadedState") << QStringLiteral("State") << QStringLiteral("LoadedState");
+}
+
+// Qt 6's camera has no counterpart of these, and the Qt 6 module describes none.
+void TestTypeInfo::qt5OnlyPartsOnQt5Only()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    const QString block = component(QStringLiteral("QNativeCamera"));
+    QVERIFY(!block.isEmpty());
+    const bool described = kind == QLatin1String("State")
+        ? block.contains(QLatin1Char('"') + name + QLatin1Char('"'))
+        : describes(block, kind, name);
+    QCOMPARE(described, QT_VERSION < QT_VERSION_CHECK(6, 0, 0));
 }
 
 QTEST_MAIN(TestTypeInfo)
