@@ -55,6 +55,12 @@ inline QVideoFrame frameOf(const QImage &image)
 // the decoded QImage, which reaches an item through imageCaptured().
 using CapturedPicture = QImage;
 
+// The picture a backend decoded from the still's file bytes; null if they hold none.
+inline CapturedPicture capturedPicture(const char *data, int size)
+{
+    return QImage::fromData(reinterpret_cast<const uchar *>(data), size);
+}
+
 inline CapturedPicture capturedPicture(const QImage &image)
 {
     return image;
@@ -85,6 +91,12 @@ inline QVideoFrame jpegFrame(const QByteArray &bytes)
 
 // On Qt 5 the JPEG bytes in a frame, which reach an item through imageAvailable().
 using CapturedPicture = QVideoFrame;
+
+// The still's file bytes as they are.
+inline CapturedPicture capturedPicture(const char *data, int size)
+{
+    return jpegFrame(data, size);
+}
 
 inline CapturedPicture capturedPicture(const QImage &image)
 {
