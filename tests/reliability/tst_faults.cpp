@@ -261,10 +261,12 @@ void TestFaults::positionInvalidThenSilent()
     QTRY_VERIFY_WITH_TIMEOUT(!camera->observer().isValid(), StartTimeout);
     QVERIFY(isBlack(camera->painted()));
 
-    // Silent: nothing arrives, the invalid position stays and nothing is drawn.
+    // Silent: nothing arrives for longer than the item's update interval of
+    // a second, the invalid position stays and nothing is drawn.
+    QSignalSpy moved(camera.get(), &SkyglassCamera::coordinateChanged);
     device->setPositionSilent(true);
     device->setPosition(QGeoCoordinate(0, 0));
-    QTest::qWait(1500);
+    QVERIFY(!moved.wait(1500));
     QVERIFY(!camera->observer().isValid());
     QVERIFY(isBlack(camera->painted()));
 
