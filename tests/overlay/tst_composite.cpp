@@ -374,9 +374,8 @@ void TestComposite::captureControlErrorReported()
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
     QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
     QSignalSpy errors(camera.get(), &QNativeCamera::errorOccurred);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    QSKIP("Qt 6's GStreamer backend takes the still from the viewfinder stream: a capture cannot fail there");
-#endif
+    if (!capturesCanFail)
+        QSKIP(capturesCannotFail);
     camera->start(camera->availableDevices().value(0));
     QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
     SimulatedDevice::instance()->setCaptureFails(true);
@@ -393,11 +392,8 @@ void TestComposite::captureFinishedAfterEachOutcome_data()
 {
     QTest::addColumn<bool>("fails");
     QTest::newRow("saved") << false;
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    // Qt 6's GStreamer backend takes the still from the viewfinder stream,
-    // which the simulated camera has no way to fail.
-    QTest::newRow("capture control failed") << true;
-#endif
+    if (capturesCanFail)
+        QTest::newRow("capture control failed") << true;
 }
 
 void TestComposite::captureFinishedAfterEachOutcome()

@@ -319,10 +319,8 @@ void TestFaults::picturesFolderFaults()
             if (!broken->isUsable())
                 QSKIP("no way to make the folder unwritable for this user here");
         }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-        if (fault == QLatin1String("capture"))
-            QSKIP("Qt 6's GStreamer backend takes the still from the viewfinder stream: a capture cannot fail there");
-#endif
+        if (fault == QLatin1String("capture") && !capturesCanFail)
+            QSKIP(capturesCannotFail);
         SimulatedDevice::instance()->setCaptureFails(fault == QLatin1String("capture"));
 
         if (!written && fault != QLatin1String("capture"))
