@@ -60,9 +60,6 @@ const int picturesTakenAtOnce = 9;
 // it leaves as it is deleted: a camera stopped inside its own signal, deleted
 // from the event loop, is open until then.
 const int openWhileEmitting = 1;
-// The backend takes the still picture from the viewfinder stream: nothing of
-// the simulated camera can fail it.
-const bool capturesCanFail = false;
 #else
 using ImageCapture = QCameraImageCapture;
 
@@ -74,7 +71,6 @@ const QString disconnection = QStringLiteral("The simulated camera was disconnec
 
 // Qt 5's control takes every request at once.
 const int picturesTakenAtOnce = 40;
-const bool capturesCanFail = true;
 const int openWhileEmitting = 0;
 #endif
 

@@ -51,9 +51,22 @@ inline QVideoFrame frameOf(const QImage &image)
 }
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+// Whether SimulatedDevice::setCaptureFails() reaches a capture: not on Qt 6,
+// whose GStreamer backend takes the still from the viewfinder stream, which
+// nothing of the simulated camera can fail.
+constexpr bool capturesCanFail = false;
+const char *const capturesCannotFail
+    = "Qt 6's GStreamer backend takes the still from the viewfinder stream: a capture cannot fail there";
+
 // A captured picture as the capture control hands it to a buffer: on Qt 6
 // the decoded QImage, which reaches an item through imageCaptured().
 using CapturedPicture = QImage;
+
+// The picture a backend decoded from the still's file bytes; null if they hold none.
+inline CapturedPicture capturedPicture(const char *data, int size)
+{
+    return QImage::fromData(reinterpret_cast<const uchar *>(data), size);
+}
 
 inline CapturedPicture capturedPicture(const QImage &image)
 {
@@ -66,6 +79,9 @@ void deliverPicture(Camera &camera, int id, const CapturedPicture &picture)
     camera.imageCaptured(id, picture);
 }
 #else
+constexpr bool capturesCanFail = true;
+const char *const capturesCannotFail = "";
+
 // A captured picture as Qt 5's capture control hands it over to a buffer:
 // the encoded bytes in a frame.
 inline QVideoFrame jpegFrame(const char *data, int size)
@@ -85,6 +101,12 @@ inline QVideoFrame jpegFrame(const QByteArray &bytes)
 
 // On Qt 5 the JPEG bytes in a frame, which reach an item through imageAvailable().
 using CapturedPicture = QVideoFrame;
+
+// The still's file bytes as they are.
+inline CapturedPicture capturedPicture(const char *data, int size)
+{
+    return jpegFrame(data, size);
+}
 
 inline CapturedPicture capturedPicture(const QImage &image)
 {

@@ -1,7 +1,9 @@
 // The bytes of a captured picture, as the capture control hands them to the
-// overlay item. Whatever they hold, the pictures folder afterwards holds
-// either nothing or exactly the one file the item reported, and that file
-// decodes: no partial picture, no stray temporary file.
+// overlay item: Qt 5's as they are, in a frame; on Qt 6 the picture a
+// backend decoded from them, in whatever image format, of whatever size, or
+// none. Whatever they hold, the pictures folder afterwards holds either
+// nothing or exactly the one file the item reported, and that file decodes:
+// no partial picture, no stray temporary file.
 #include "aimedcamera.h"
 #include "fuzzing.h"
 #include "../common/testpictures.h"
@@ -11,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-#include <QVideoFrame>
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Capture &capture = *new Capture;
     capture.saved.clear();
     capture.failed = 0;
-    capture.camera.imageAvailable(1, jpegFrame(reinterpret_cast<const char *>(data), int(size)));
+    deliverPicture(capture.camera, 1, capturedPicture(reinterpret_cast<const char *>(data), int(size)));
     // The event loop, as an application runs it, until the composite made on
     // another thread is reported: saved or failed. Qt also trims its own
     // caches (fonts drawn at each picture's scale) by its timers.

@@ -40,6 +40,38 @@ public:
     }
 };
 
+// The overlay item, noting the pictures the capture control hands it, through
+// the slot each version's control delivers them to: imageCaptured() on Qt 6,
+// imageAvailable() on Qt 5.
+class DeliveredCamera : public ProbedCamera
+{
+public:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    void imageCaptured(int id, const QImage &picture) override
+    {
+        deliver([&] { ProbedCamera::imageCaptured(id, picture); });
+    }
+#else
+    void imageAvailable(int id, QVideoFrame frame) override
+    {
+        deliver([&] { ProbedCamera::imageAvailable(id, frame); });
+    }
+#endif
+
+    int delivering = 0; //!< 1 while the control hands a picture over
+    int delivered = 0;  //!< the pictures handed over so far
+
+private:
+    template <typename Delivery>
+    void deliver(const Delivery &delivery)
+    {
+        ++delivering;
+        delivery();
+        --delivering;
+        ++delivered;
+    }
+};
+
 // A HOME of its own, so that pictures never land in the user's folder.
 class ScratchHome
 {

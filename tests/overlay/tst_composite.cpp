@@ -44,16 +44,6 @@ CapturedPicture picture(const QSize &size, const QColor &colour)
     return capturedPicture(filled(size, colour));
 }
 
-// A picture the capture control hands over but that cannot be read.
-CapturedPicture unreadablePicture()
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    return QImage();
-#else
-    return jpegFrame(QByteArray());
-#endif
-}
-
 // The back camera's viewfinder picture in a 640 x 480 item, and where the
 // centre of the colour square lands in its 1024 x 768 capture. Qt 5's
 // viewfinder frames are 640 x 480, filling the item; Qt 6's have the
@@ -81,29 +71,6 @@ QStringList picturesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
-
-// Tells whether the capture control is delivering a picture to the item.
-class DeliveredCamera : public ProbedCamera
-{
-public:
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    void imageCaptured(int id, const QImage &picture) override
-    {
-        ++delivering;
-        ProbedCamera::imageCaptured(id, picture);
-        --delivering;
-    }
-#else
-    void imageAvailable(int id, QVideoFrame frame) override
-    {
-        ++delivering;
-        ProbedCamera::imageAvailable(id, frame);
-        --delivering;
-    }
-#endif
-
-    int delivering = 0;
-};
 
 } // namespace
 
@@ -408,9 +375,8 @@ void TestComposite::captureControlErrorReported()
     QSignalSpy saved(camera.get(), &QNativeCamera::imageSaved);
     QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
     QSignalSpy errors(camera.get(), &QNativeCamera::errorOccurred);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    QSKIP("Qt 6's GStreamer backend takes the still from the viewfinder stream: a capture cannot fail there");
-#endif
+    if (!capturesCanFail)
+        QSKIP(capturesCannotFail);
     camera->start(camera->availableDevices().value(0));
     QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, 10000);
     SimulatedDevice::instance()->setCaptureFails(true);
@@ -427,11 +393,8 @@ void TestComposite::captureFinishedAfterEachOutcome_data()
 {
     QTest::addColumn<bool>("fails");
     QTest::newRow("saved") << false;
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    // Qt 6's GStreamer backend takes the still from the viewfinder stream,
-    // which the simulated camera has no way to fail.
-    QTest::newRow("capture control failed") << true;
-#endif
+    if (capturesCanFail)
+        QTest::newRow("capture control failed") << true;
 }
 
 void TestComposite::captureFinishedAfterEachOutcome()
@@ -527,7 +490,7 @@ void TestComposite::failures()
     const CapturedPicture good = picture(QSize(640, 480), Qt::gray);
     CapturedPicture captured = good;
     if (fault == QLatin1String("null")) {
-        captured = unreadablePicture();
+        captured = capturedPicture(nullptr, 0);
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     } else if (fault == QLatin1String("unmappable")) {
         captured = QVideoFrame(new MemoryVideoBuffer(QByteArray(), 0, MemoryVideoBuffer::Unmappable), QSize(640, 480), QVideoFrame::Format_Jpeg);
@@ -535,7 +498,7 @@ void TestComposite::failures()
     } else if (fault == QLatin1String("garbage")) {
         captured = jpegFrame(QByteArray(5000, 'x'));
     } else if (fault == QLatin1String("empty")) {
-        captured = unreadablePicture();
+        captured = capturedPicture(nullptr, 0);
     } else if (fault == QLatin1String("truncated")) {
         captured = jpegFrame(encoded(filled(QSize(640, 480), Qt::gray), "JPEG").left(16));
 #endif
@@ -594,7 +557,7 @@ void TestComposite::reportedOneEventLoopPassLater()
     QSignalSpy failed(camera.get(), &SkyglassCamera::captureFailed);
     deliverPicture(*camera, 1, picture(QSize(64, 48), Qt::gray));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error saving result image to: ")));
-    deliverPicture(*camera, 2, unreadablePicture());
+    deliverPicture(*camera, 2, capturedPicture(nullptr, 0));
     QCOMPARE(saved.count() + failed.count(), 0);
     QTRY_COMPARE(saved.count(), 1);
     QTRY_COMPARE(failed.count(), 1);

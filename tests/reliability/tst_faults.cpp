@@ -261,10 +261,12 @@ void TestFaults::positionInvalidThenSilent()
     QTRY_VERIFY_WITH_TIMEOUT(!camera->observer().isValid(), StartTimeout);
     QVERIFY(isBlack(camera->painted()));
 
-    // Silent: nothing arrives, the invalid position stays and nothing is drawn.
+    // Silent: nothing arrives for longer than the item's update interval of
+    // a second, the invalid position stays and nothing is drawn.
+    QSignalSpy moved(camera.get(), &SkyglassCamera::coordinateChanged);
     device->setPositionSilent(true);
     device->setPosition(QGeoCoordinate(0, 0));
-    QTest::qWait(1500);
+    QVERIFY(!moved.wait(1500));
     QVERIFY(!camera->observer().isValid());
     QVERIFY(isBlack(camera->painted()));
 
@@ -317,10 +319,8 @@ void TestFaults::picturesFolderFaults()
             if (!broken->isUsable())
                 QSKIP("no way to make the folder unwritable for this user here");
         }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-        if (fault == QLatin1String("capture"))
-            QSKIP("Qt 6's GStreamer backend takes the still from the viewfinder stream: a capture cannot fail there");
-#endif
+        if (fault == QLatin1String("capture") && !capturesCanFail)
+            QSKIP(capturesCannotFail);
         SimulatedDevice::instance()->setCaptureFails(fault == QLatin1String("capture"));
 
         if (!written && fault != QLatin1String("capture"))

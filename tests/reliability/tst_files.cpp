@@ -24,27 +24,6 @@ const QString QuitWhileAnIconStalls = QStringLiteral("--quit-while-an-icon-stall
 const QString TakePictures = QStringLiteral("--take-pictures");
 const QSize PictureSize(2000, 1500);
 
-// Counts the pictures the capture control hands over.
-class DeliveredCamera : public ProbedCamera
-{
-public:
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    void imageCaptured(int id, const QImage &picture) override
-    {
-        ProbedCamera::imageCaptured(id, picture);
-        ++delivered;
-    }
-#else
-    void imageAvailable(int id, QVideoFrame frame) override
-    {
-        ProbedCamera::imageAvailable(id, frame);
-        ++delivered;
-    }
-#endif
-
-    int delivered = 0;
-};
-
 void facePinsEast()
 {
     SimulatedDevice::instance()->setPosition(QGeoCoordinate(0, 0));

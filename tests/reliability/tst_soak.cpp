@@ -93,6 +93,7 @@ void TestSoak::thousandStartStopCycles()
             if (cycle % 100 == 99)
                 QTRY_COMPARE_WITH_TIMEOUT(saved.count(), before + 1, StartTimeout);
         } else if (cycle % 10 == 5) {
+            // Not a wait for anything: the event loop runs for a few milliseconds.
             QTest::qWait(cycle % 7);
         } else if (cycle % 10 == 7) {
             camera->start(device); // again, without a stop in between
@@ -102,8 +103,10 @@ void TestSoak::thousandStartStopCycles()
         camera->stop();
         QCOMPARE(camera->findChildren<QCamera *>().size(), 0);
     }
-    // Starts that were cancelled must not fire late.
-    QTest::qWait(1200);
+    // Starts that were cancelled must not fire late: nothing in longer than
+    // the start's delay of a second.
+    QSignalSpy stateChanges(camera.get(), qOverload<>(&QNativeCamera::cameraStateChanged));
+    QVERIFY(!stateChanges.wait(1200));
     QCOMPARE(camera->cameraState(), QNativeCamera::UnloadedState);
 
     QVERIFY(saved.count() >= 10);

@@ -99,10 +99,9 @@ void tst_SimulatedPosition::deliversTheConfiguredPosition()
     QVERIFY(last.timestamp().isValid());
     QCOMPARE(source->lastKnownPosition(), last);
 
+    // Nothing more in three update intervals.
     source->stopUpdates();
-    const int count = updated.count();
-    QTest::qWait(300);
-    QCOMPARE(updated.count(), count);
+    QVERIFY(!updated.wait(3 * source->updateInterval()));
 }
 
 void tst_SimulatedPosition::requestUpdateDeliversOnce()
@@ -111,7 +110,7 @@ void tst_SimulatedPosition::requestUpdateDeliversOnce()
     QSignalSpy updated(source.get(), &QGeoPositionInfoSource::positionUpdated);
     source->requestUpdate(1000);
     QVERIFY(updated.wait());
-    QTest::qWait(300);
+    QVERIFY(!updated.wait(3 * source->updateInterval()));
     QCOMPARE(updated.count(), 1);
     QCOMPARE(coordinateOf(updated, 0), QGeoCoordinate(48.8584, 2.2945));
 }
@@ -127,7 +126,8 @@ void tst_SimulatedPosition::silentDeviceTimesOut()
     QVERIFY(timedOut.wait());
     source->startUpdates();
     QTRY_COMPARE(timedOut.count(), 2);
-    QTest::qWait(300);
+    // Told once: nothing more in three update intervals.
+    QVERIFY(!timedOut.wait(3 * source->updateInterval()));
     QCOMPARE(timedOut.count(), 2);
     QCOMPARE(updated.count(), 0);
 
