@@ -60,6 +60,10 @@ const int picturesTakenAtOnce = 9;
 // it leaves as it is deleted: a camera stopped inside its own signal, deleted
 // from the event loop, is open until then.
 const int openWhileEmitting = 1;
+// The settings that Qt 6's camera has no counterpart of have no signal there.
+const QStringList settingsSignalsMissing{QStringLiteral("digitalZoomChanged"), QStringLiteral("flashModeChanged"),
+                                         QStringLiteral("isoValueChanged"),
+                                         QStringLiteral("whiteBalanceModeChanged")};
 #else
 using ImageCapture = QCameraImageCapture;
 
@@ -72,6 +76,7 @@ const QString disconnection = QStringLiteral("The simulated camera was disconnec
 // Qt 5's control takes every request at once.
 const int picturesTakenAtOnce = 40;
 const int openWhileEmitting = 0;
+const QStringList settingsSignalsMissing;
 #endif
 
 //! What a camera's frames take before the item reports they are missing, and the time to notice.

@@ -69,19 +69,26 @@ private:
     std::function<void()> function;
 };
 
-const QStringList settingsSignals{
-    QStringLiteral("digitalZoomChanged"),
-    QStringLiteral("maximumDigitalZoomChanged"),
-    QStringLiteral("exposureCompensationChanged"),
-    QStringLiteral("exposureModeChanged"),
-    QStringLiteral("supportedExposureModesChanged"),
-    QStringLiteral("flashModeChanged"),
-    QStringLiteral("supportedFlashModesChanged"),
-    QStringLiteral("isoValueChanged"),
-    QStringLiteral("supportedIsoValuesChanged"),
-    QStringLiteral("whiteBalanceModeChanged"),
-    QStringLiteral("supportedWhiteBalanceModesChanged"),
-};
+// Every settings signal the item announces as the camera becomes active, in order.
+QStringList settingsSignals()
+{
+    QStringList names{
+        QStringLiteral("digitalZoomChanged"),
+        QStringLiteral("maximumDigitalZoomChanged"),
+        QStringLiteral("exposureCompensationChanged"),
+        QStringLiteral("exposureModeChanged"),
+        QStringLiteral("supportedExposureModesChanged"),
+        QStringLiteral("flashModeChanged"),
+        QStringLiteral("supportedFlashModesChanged"),
+        QStringLiteral("isoValueChanged"),
+        QStringLiteral("supportedIsoValuesChanged"),
+        QStringLiteral("whiteBalanceModeChanged"),
+        QStringLiteral("supportedWhiteBalanceModesChanged"),
+    };
+    for (const QString &name : settingsSignalsMissing)
+        names.removeOne(name);
+    return names;
+}
 
 int entriesIn(const QString &folder)
 {
@@ -316,8 +323,9 @@ void TestQNativeCamera::settingsSignalsComeBeforeActiveState()
     // camera is active on Qt 6.
     QCOMPARE(log.names.removeAll(QStringLiteral("readyForCaptureChanged")), 1);
     QCOMPARE(log.names.mid(0, 3), opening);
-    QCOMPARE(log.names.mid(log.names.size() - 12), settingsSignals + QStringList{QStringLiteral("cameraStateChanged")});
-    const QStringList between = log.names.mid(3, log.names.size() - 15);
+    const QStringList announced = settingsSignals() + QStringList{QStringLiteral("cameraStateChanged")};
+    QCOMPARE(log.names.mid(log.names.size() - announced.size()), announced);
+    const QStringList between = log.names.mid(3, log.names.size() - 3 - announced.size());
     QCOMPARE(between.count(QStringLiteral("cameraStateChanged")), between.size());
 
     log.names.clear();
@@ -545,7 +553,7 @@ void TestQNativeCamera::destructionFromItsOwnSignal_data()
     QTest::newRow("currentDeviceChanged() of the release") << QByteArray("currentDeviceChanged()") << false;
     QTest::newRow("currentDeviceChanged() with the new name") << QByteArray("currentDeviceChanged()") << true;
     QTest::newRow("frontCameraChanged()") << QByteArray("frontCameraChanged()") << true;
-    for (const QString &name : settingsSignals)
+    for (const QString &name : settingsSignals())
         QTest::addRow("%s()", qPrintable(name)) << (name + QStringLiteral("()")).toLatin1() << true;
     QTest::newRow("cameraStateChanged()") << QByteArray("cameraStateChanged()") << true;
 }
