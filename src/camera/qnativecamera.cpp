@@ -453,7 +453,7 @@ int QNativeCamera::captureImage()
     }
     const int id = d->device->capture(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss.jpg")));
     if (id < 0)
-        reportCaptureFailed(d->imageCapture->errorString());
+        reportCaptureFailed(captureErrorString());
     else
         d->unfinishedCaptures.insert(id);
     return id;
@@ -462,6 +462,11 @@ int QNativeCamera::captureImage()
 int QNativeCamera::capturePicture()
 {
     return captureRefusal().isEmpty() ? d->device->capture(QString()) : -1;
+}
+
+QString QNativeCamera::captureErrorString() const
+{
+    return d->imageCapture ? d->imageCapture->errorString() : QString();
 }
 
 QString QNativeCamera::captureRefusal() const

@@ -202,9 +202,11 @@ protected:
         imageAvailable() as a JPEG on Qt 5 and to imageCaptured() as a
         QImage on Qt 6, now or once the pictures asked before it have come.
         Returns the request's id, or -1 when it is refused (captureRefusal()
-        says why, or the control's errorString() when that is empty).
+        says why, or captureErrorString() when that is empty).
     */
     int capturePicture();
+    //! The capture control's latest error; empty while no device is open.
+    QString captureErrorString() const;
     //! Why capturePicture() would be refused now; empty when it would be taken or wait its turn.
     QString captureRefusal() const;
     /*!

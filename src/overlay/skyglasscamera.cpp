@@ -462,7 +462,7 @@ int SkyglassCamera::captureImage()
     const int id = capturePicture();
     // Refused at once (its error, with id -1, came before the id was known).
     if (id < 0) {
-        failCapture(QNativeCameraPrivate::captureOf(this)->errorString());
+        failCapture(captureErrorString());
         return -1;
     }
     const Tilt asked = tilt();
