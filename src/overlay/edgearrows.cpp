@@ -59,7 +59,7 @@ void EdgeArrows::add(const PinLayout::Sighting &pin)
     auto known = counted.find(key);
     if (known == counted.end()) {
         const int middle = layout.firstRowLine() + BoxMiddle + BandHeight * band;
-        counted.insert(key, Arrow{edge, middle, 1, pin.row, pin.distance, QColor(),
+        counted.insert(key, Arrow{edge, 1, pin.row, pin.distance, QColor(),
                                   QPoint(edge == Edge::Left ? left : right, middle), QRect()});
         return;
     }
@@ -88,7 +88,7 @@ QVector<EdgeArrows::Arrow> EdgeArrows::arrows(const SkyglassCameraModel *model) 
     for (Arrow arrow : counted) {
         const SkyglassCameraItem *nearest = model ? model->at(arrow.nearestRow) : nullptr;
         arrow.colour = PinPainter::squareColour(nearest ? QColor(nearest->infoBox()) : QColor());
-        arrow.label = labelAt(arrow.edge, arrow.middle, arrow.count);
+        arrow.label = labelAt(arrow.edge, arrow.tip.y(), arrow.count);
         all.append(arrow);
     }
     return all;
@@ -111,8 +111,8 @@ void EdgeArrows::draw(QPainter *painter, const QVector<Arrow> &arrows, const QFo
         painter->setPen(Qt::NoPen);
         painter->setOpacity(1.0);
         painter->setBrush(arrow.colour);
-        painter->drawPolygon(QPolygon({arrow.tip, QPoint(base, arrow.middle - HalfHeight),
-                                       QPoint(base, arrow.middle + HalfHeight)}));
+        painter->drawPolygon(QPolygon({arrow.tip, QPoint(base, arrow.tip.y() - HalfHeight),
+                                       QPoint(base, arrow.tip.y() + HalfHeight)}));
         painter->setOpacity(0.5);
         painter->setBrush(PinPainter::boxColour());
         painter->drawRect(arrow.label);

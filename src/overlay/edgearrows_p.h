@@ -10,7 +10,6 @@
 #include <QPair>
 #include <QPoint>
 #include <QRect>
-#include <QString>
 #include <QVector>
 
 class QPainter;
@@ -46,12 +45,11 @@ public:
     enum class Edge { Left, Right };
     struct Arrow {
         Edge edge;
-        int middle;       // y of its tip, item pixels
         int count;        // the pins it stands for
         int nearestRow;   // the model row of the nearest of them
         float nearest;    // its distance, metres
         QColor colour;    // the square colour of that pin
-        QPoint tip;       // on the edge
+        QPoint tip;       // on the edge, at the middle of its band; item pixels
         QRect label;      // where the count is drawn, inside the edge
     };
 

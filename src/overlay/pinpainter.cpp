@@ -321,7 +321,7 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
         if (!icon.isNull())
             painter->drawImage(square, icon);
         else if (unusable)
-            PinWarnings::once(pin.pin.data(), pin.message, "has an icon that cannot be read:", pin.source);
+            PinWarnings::once(pin.pin.data(), pin.message, PinWarnings::UnreadableIcon, pin.source);
     }
 
     painter->setPen(Qt::white);

@@ -18,6 +18,9 @@ class QObject;
  */
 namespace PinWarnings {
 
+// What an icon that cannot be read is told with, where it is set and where it is drawn.
+constexpr char UnreadableIcon[] = "has an icon that cannot be read:";
+
 // Whether `value` under `topic` is new for `pin` and is to be told; it is
 // then remembered as told.
 bool isNew(const QObject *pin, const QString &topic, const QString &value = {});

@@ -1,6 +1,7 @@
 #include "skyglasscameraitem.h"
 
 #include "changedvalue_p.h"
+#include "iconcheck_p.h"
 #include "pinwarnings_p.h"
 #include "skyglassangles_p.h"
 
@@ -148,6 +149,8 @@ void SkyglassCameraItem::setSource(QString source)
 {
     if (!assignChanged(d->source, std::move(source)))
         return;
+    // Looked at away from this thread; one that cannot be read is told soon after.
+    IconCheck::instance().check(this);
     Q_EMIT sourceChanged();
     Q_EMIT dataChanged();
 }

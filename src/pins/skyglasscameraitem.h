@@ -19,7 +19,10 @@ class SkyglassCameraItemPrivate;
  * draws nothing; the overlay camera item paints it.
  *
  * An infoBox that names no colour is warned about when it is set, once per
- * pin and value; the square is then drawn in the default colour.
+ * pin and value; the square is then drawn in the default colour. So is an
+ * icon that cannot be read, once the file has been looked at (away from the
+ * pin's thread, so a set never waits for a file system), or when a view
+ * draws the pin, whichever comes first.
  *
  * A setter that changes a value announces it with the property's change
  * signal and with dataChanged(), which a SkyglassCameraModel showing the pin

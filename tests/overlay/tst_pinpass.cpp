@@ -465,6 +465,11 @@ void TestPinPass::icons()
     }
     file.close();
 
+    // Told once, as soon as the icon has been looked at after it was set, or when drawn.
+    if (!shown) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+            "^SkyglassCamera: pin \"\" has an icon that cannot be read: \".+\"$")));
+    }
     SkyglassCameraItem *pin = kind == QLatin1String("resolved")
         ? documentPin(dir.path(), QFileInfo(file).fileName())
         : new SkyglassCameraItem;
@@ -478,10 +483,6 @@ void TestPinPass::icons()
     pin->setInfoBox(QStringLiteral("blue"));
     model->appendRow(pin);
     turnTo(90);
-    if (!shown) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-            "^SkyglassCamera: pin \"\" has an icon that cannot be read: \".+\"$")));
-    }
     const auto iconShown = [](const QImage &image) {
         // The icon is stretched over the whole square.
         const bool corners = near(image.pixel(221, rowLine(0) - 1), Qt::yellow)
@@ -591,10 +592,10 @@ void notePinWarning(QtMsgType type, const QMessageLogContext &context, const QSt
 
 } // namespace
 
-// Each pin with a value that cannot be drawn is told about once, however
-// often it is drawn, and each pin for itself: two pins of one name sharing a
-// missing icon, one with a colour name that means nothing (told when it is
-// set, not when drawn).
+// Each pin with a value that cannot be drawn is told about once, as it is
+// set, and not again however often it is drawn, each pin for itself: two
+// pins of one name sharing a missing icon, one with a colour name that means
+// nothing.
 void TestPinPass::undrawableValuesWarnOncePerPin()
 {
     QTemporaryDir dir;
@@ -608,10 +609,12 @@ void TestPinPass::undrawableValuesWarnOncePerPin()
     }
     model->appendRow(pinAt(East, QStringLiteral("reed"), QStringLiteral("Odd")));
     model->appendRow(pinAt(East, QStringLiteral("red"), QStringLiteral("Fine")));
-    turnTo(90);
-
     const QString oddColour = QStringLiteral("SkyglassCamera: pin \"Odd\" has no colour named \"reed\"");
-    QCOMPARE(pinWarnings, QStringList{oddColour});
+    const QString unread = QStringLiteral("SkyglassCamera: pin \"Lost\" has an icon that cannot be read: \"%1\"").arg(missing);
+    // Before any paint.
+    QTRY_COMPARE(pinWarnings, (QStringList{oddColour, unread, unread}));
+
+    turnTo(90);
     for (int pass = 0; pass < 3; ++pass) {
         QImage picture(640, 480, QImage::Format_RGB32);
         QPainter painter(&picture);
@@ -619,8 +622,6 @@ void TestPinPass::undrawableValuesWarnOncePerPin()
     }
     camera->painted();
     qInstallMessageHandler(nextHandler);
-
-    const QString unread = QStringLiteral("SkyglassCamera: pin \"Lost\" has an icon that cannot be read: \"%1\"").arg(missing);
     QCOMPARE(pinWarnings, (QStringList{oddColour, unread, unread}));
 }
 

@@ -1,3 +1,5 @@
+#include "../camera/debuglines.h"
+
 #include <geojsonreader_p.h>
 #include <geojsonsource_p.h>
 #include <skyglasscameraitem.h>
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void cleanup();
 
     void featuresBecomePins();
+    void badValuesWarnedWhenRead();
     void statusOfALoad_data();
     void statusOfALoad();
     void aLoadReplacesThePinsOfTheSourceBefore();
@@ -132,6 +135,20 @@ void TestModelSource::featuresBecomePins()
     QCOMPARE(tower->source(), dir.filePath("icons/tower.png"));
     QCOMPARE(model->at(1)->infoBox(), QString("blue"));
     QCOMPARE(model->errorString(), QString());
+}
+
+// As each pin is made from its feature, named by it.
+void TestModelSource::badValuesWarnedWhenRead()
+{
+    const QUrl url = write("odd.geojson", collection({point("Odd", "[2.35, 48.85]",
+                                                            R"(, "infoBox": "reed", "icon": "icons/missing.png")")}));
+    const DebugLines warnings(QtWarningMsg, "skyglass.pins");
+    load(url);
+    QCOMPARE(model->rowCount(), 1);
+    QTRY_COMPARE(warnings.lines,
+                 QStringList({R"(SkyglassCamera: pin "Odd" has no colour named "reed")",
+                              QStringLiteral(R"(SkyglassCamera: pin "Odd" has an icon that cannot be read: "%1")")
+                                  .arg(dir.filePath("icons/missing.png"))}));
 }
 
 void TestModelSource::statusOfALoad_data()

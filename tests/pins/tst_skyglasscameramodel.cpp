@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void moveAnnouncesTheRowsMoved();
     void unknownKeysAreWarnedAbout();
     void colourWarnedWhenSet();
+    void badValuesWarnedWhenSet_data();
+    void badValuesWarnedWhenSet();
     void warningsForgottenWithThePin();
     void qmlMethods_data();
     void qmlMethods();
@@ -589,6 +592,54 @@ void TestSkyglassCameraModel::colourWarnedWhenSet()
     model->append({{"message", "Odd"}, {"infoBox", "reed"}});
     QCOMPARE(warnings.lines, (QStringList{R"(SkyglassCamera: pin "Odd" has no colour named "reed")",
                                           R"(SkyglassCamera: pin "Odd" has no colour named "reed")"}));
+}
+
+void TestSkyglassCameraModel::badValuesWarnedWhenSet_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("the pin's setters") << "setters";
+    QTest::newRow("append, then set") << "append";
+    QTest::newRow("setProperty") << "setProperty";
+}
+
+// A colour and an icon that cannot be used, told once each as they are set,
+// and again once they are set to other such values; the icon as soon as its
+// file has been looked at.
+void TestSkyglassCameraModel::badValuesWarnedWhenSet()
+{
+    QFETCH(QString, how);
+
+    QTemporaryDir dir;
+    const auto give = [&](const QString &colour, const QString &icon) {
+        if (how == QLatin1String("setters")) {
+            model->at(0)->setInfoBox(colour);
+            model->at(0)->setSource(icon);
+        } else if (how == QLatin1String("append") && model->rowCount() == 0) {
+            model->append({{"message", "Odd"}, {"infoBox", colour}, {"source", icon}});
+        } else if (how == QLatin1String("append")) {
+            model->set(0, {{"infoBox", colour}, {"source", icon}});
+        } else {
+            model->setProperty(0, "infoBox", colour);
+            model->setProperty(0, "source", icon);
+        }
+    };
+    const auto told = [](const QString &colour, const QString &icon) {
+        return QStringList{QStringLiteral(R"(SkyglassCamera: pin "Odd" has no colour named "%1")").arg(colour),
+                           QStringLiteral(R"(SkyglassCamera: pin "Odd" has an icon that cannot be read: "%1")").arg(icon)};
+    };
+    if (how != QLatin1String("append"))
+        model->append({{"message", "Odd"}});
+    const QString reed = QStringLiteral("reed");
+    const QString rad = QStringLiteral("rad");
+    const QString missing = dir.filePath(QStringLiteral("missing.png"));
+    const QString folder = dir.path();
+    const WarningLines warnings;
+    give(reed, missing);
+    QTRY_COMPARE(warnings.lines, told(reed, missing));
+    give(reed, missing);
+    give(rad, folder);
+    QTRY_COMPARE(warnings.lines, told(reed, missing) + told(rad, folder));
 }
 
 // What was told for a pin goes with it.

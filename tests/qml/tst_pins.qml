@@ -7,6 +7,9 @@ SkyglassTestCase {
     width: 640; height: 480
     when: windowShown
 
+    // An icon that can be read: a pin tells about one that cannot.
+    readonly property string towerIcon: Qt.resolvedUrl("data/icons/tower.png")
+
     SkyglassCameraModel {
         id: declared
         pins: [
@@ -76,7 +79,7 @@ SkyglassTestCase {
 
     function test_appendFromScriptObjects() {
         appended.append({ latitude: 48.8584, longitude: 2.2945, message: "Tower",
-                          infoBox: "red", source: "tower.png" })
+                          infoBox: "red", source: towerIcon })
         appended.append({ message: "Bridge", latitude: "12.5" })
         appended.append({ message: "Odd", latitude: { nested: 1 }, longitude: null })
         compare(appended.rowCount(), 3)
@@ -85,7 +88,7 @@ SkyglassTestCase {
         // Positions are stored in single precision.
         var first = list.itemAtIndex(0)
         verify(first !== null)
-        compare(first.row, "Tower|48.8583984375|2.2945001125335693|red|tower.png")
+        compare(first.row, "Tower|48.8583984375|2.2945001125335693|red|" + towerIcon)
         compare(list.itemAtIndex(1).row, "Bridge|12.5|0||")
         compare(list.itemAtIndex(2).row, "Odd|0|0||")
     }

@@ -5,10 +5,14 @@ import Skyglass 1.0
 SkyglassTestCase {
     name: "SkyglassCameraItem"
 
+    // Icons that can be read: a pin tells about one that cannot.
+    readonly property string towerIcon: Qt.resolvedUrl("data/icons/tower.png")
+    readonly property string louvreIcon: Qt.resolvedUrl("data/icons/louvre.png")
+
     SkyglassCameraItem {
         id: pin
         latitude: 48.8584; longitude: 2.2945
-        message: "Eiffel Tower"; infoBox: "red"; source: "tower.png"
+        message: "Eiffel Tower"; infoBox: "red"; source: towerIcon
     }
 
     // A binding on every property of the pin.
@@ -37,7 +41,7 @@ SkyglassTestCase {
               expected: { longitude: 90, x: 0, y: 6371, z: 0 } },
             { tag: "message", property: "message", value: "Louvre", expected: { message: "Louvre" } },
             { tag: "infoBox", property: "infoBox", value: "#3060c0", expected: { infoBox: "#3060c0" } },
-            { tag: "source", property: "source", value: "louvre.png", expected: { source: "louvre.png" } }
+            { tag: "source", property: "source", value: louvreIcon, expected: { source: louvreIcon } }
         ]
     }
 

@@ -23,6 +23,9 @@ constexpr int StartTimeout = 10000;
 const QString QuitWhileAnIconStalls = QStringLiteral("--quit-while-an-icon-stalls");
 const QString TakePictures = QStringLiteral("--take-pictures");
 const QSize PictureSize(2000, 1500);
+// Of a pin's icon on a hung file system: the look at it as it is set, and
+// the read for the paint.
+constexpr int StalledReads = 2;
 
 void facePinsEast()
 {
@@ -66,7 +69,7 @@ int runQuittingApplication(const QString &icon)
     if (!isFacingEast(&camera))
         return 2;
     camera.painted();
-    return QTest::qWaitFor([] { return StallingFiles::held() == 1; }) ? 0 : 3;
+    return QTest::qWaitFor([] { return StallingFiles::held() == StalledReads; }) ? 0 : 3;
 }
 
 // The application that writes `count` composites into `folder` once told
@@ -138,7 +141,7 @@ void TestFiles::destroyedWhileAnIconStalls()
     camera->setModel(&model);
     QVERIFY(isFacingEast(camera.get()));
     camera->painted();
-    QTRY_COMPARE(StallingFiles::held(), 1);
+    QTRY_COMPARE(StallingFiles::held(), StalledReads);
 
     camera->start(camera->availableDevices().value(0));
     QTRY_COMPARE_WITH_TIMEOUT(camera->cameraState(), QNativeCamera::ActiveState, StartTimeout);

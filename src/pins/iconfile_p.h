@@ -28,6 +28,10 @@ struct Stamp {
 
 Stamp stamp(const QString &source);
 
+// Whether read() can find a picture there, by its header: the picture is
+// not decoded.
+bool isUsable(const QString &source);
+
 // The icon scaled to `size` pixels, premultiplied for drawing; a null image
 // when the file cannot be used.
 QImage read(const QString &source, const QSize &size);

@@ -24,6 +24,18 @@ QString localName(const QString &source)
     return source;
 }
 
+// The file's bytes, where it is one that may be read and its header names a
+// picture of a size that may be decoded.
+bool readUsable(const QString &source, QByteArray *bytes)
+{
+    if (!RegularFile::read(localName(source), LargestFile, bytes) || bytes->isEmpty())
+        return false;
+    QBuffer buffer(bytes);
+    QImageReader reader(&buffer);
+    const QSize original = reader.size();
+    return original.isValid() && original.width() <= LargestIcon && original.height() <= LargestIcon;
+}
+
 } // namespace
 
 namespace IconFile {
@@ -34,17 +46,19 @@ Stamp stamp(const QString &source)
     return { file.lastModified(), file.exists() ? file.size() : -1 };
 }
 
+bool isUsable(const QString &source)
+{
+    QByteArray bytes;
+    return readUsable(source, &bytes);
+}
+
 QImage read(const QString &source, const QSize &size)
 {
-    const QString fileName = localName(source);
     QByteArray bytes;
-    if (!RegularFile::read(fileName, LargestFile, &bytes) || bytes.isEmpty())
+    if (!readUsable(source, &bytes))
         return {};
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
-    const QSize original = reader.size();
-    if (!original.isValid() || original.width() > LargestIcon || original.height() > LargestIcon)
-        return {};
     // Decoded (or scaled right after decoding) once, to the size it is drawn at.
     reader.setScaledSize(size);
     const QImage image = reader.read();
