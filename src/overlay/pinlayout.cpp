@@ -11,7 +11,6 @@ namespace {
 
 constexpr int AheadX = 320;
 constexpr double PixelsPerDegree = 4.0;
-constexpr float HalfWindow = 80;
 constexpr int FirstRowLine = 77;
 constexpr int RowSpacing = 20;
 
@@ -25,24 +24,11 @@ constexpr int StackedRowSpacing = 52;
 
 PinLayout::PinLayout(const View &view)
     : view(view)
+    , halfAngle(float(view.fieldOfView / 2))
     , focal(view.picture.width() / 2 / std::tan(qDegreesToRadians(view.fieldOfView / 2)))
     , leftEdge(int(std::ceil(view.picture.left())))
     , rightEdge(int(std::floor(view.picture.right())))
 {
-}
-
-bool PinLayout::sees(float offset) const
-{
-    // NaN fails either way. Without a field of view, the same as truncating
-    // the offset and keeping -79..79.
-    if (view.fieldOfView > 0)
-        return std::abs(offset) < float(view.fieldOfView / 2);
-    return offset > -HalfWindow && offset < HalfWindow;
-}
-
-bool PinLayout::isTilted() const
-{
-    return view.followTilt && view.fieldOfView > 0;
 }
 
 QVector<PinLayout::Place> PinLayout::place(QVector<Sighting> sightings) const
@@ -94,13 +80,17 @@ QRectF PinLayout::itemInLayer() const
 
 QRect PinLayout::boxAt(const Sighting &pin, const QPoint &centre) const
 {
-    QRect box(QPoint(centre.x() - pin.box.width() / 2, centre.y() - BoxAboveRowLine), pin.box);
+    return QRect(QPoint(boxLeft(pin.box.width(), centre.x()), centre.y() - BoxAboveRowLine), pin.box);
+}
+
+int PinLayout::boxLeft(int width, int column) const
+{
+    const int left = column - width / 2;
     // An item of no size shows nothing to keep the boxes in.
     if (view.picture.width() <= 0)
-        return box;
+        return left;
     // The left edge wins over the right for a box wider than the picture.
-    box.moveLeft(qMax(qMin(box.left(), pictureRight() - box.width()), pictureLeft()));
-    return box;
+    return qMax(qMin(left, pictureRight() - width), pictureLeft());
 }
 
 int PinLayout::pictureLeft() const
@@ -165,12 +155,10 @@ int PinLayout::Stacking::rowShift(float elevation) const
     return qRound(layout.down(seen));
 }
 
-bool PinLayout::Stacking::couldLand(const Sighting &pin)
+bool PinLayout::Stacking::couldLand(const Sighting &pin, int column)
 {
-    Sighting smallest = pin;
-    smallest.box = SmallestBox;
-    const QRect first = firstBox(smallest, column(pin));
-    return !covers(blockedRows(first.top()).everyRow, first.left());
+    const int top = firstRowLine - BoxAboveRowLine + rowShift(pin.elevation);
+    return !covers(blockedRows(top).everyRow, layout.boxLeft(SmallestBox.width(), column));
 }
 
 bool PinLayout::Stacking::covers(const Lefts &blocked, int left)
@@ -180,9 +168,8 @@ bool PinLayout::Stacking::covers(const Lefts &blocked, int left)
     return after != blocked.cbegin() && std::prev(after)->second >= left;
 }
 
-void PinLayout::Stacking::add(const Sighting &pin)
+void PinLayout::Stacking::add(const Sighting &pin, int x)
 {
-    const int x = column(pin);
     const QRect first = firstBox(pin, x);
     // A box higher than a row covers the rows below it as well.
     const int covered = qMax(1, int(std::ceil(qreal(first.height()) / StackedRowSpacing)));
@@ -207,7 +194,7 @@ void PinLayout::Stacking::take(const QRect &box)
     for (auto known = blockedFrom.begin(); known != blockedFrom.end(); ++known) {
         for (int row = 0; row < rows; ++row)
             block(&known->rows[row], known.key() + StackedRowSpacing * row, box);
-        joinRows(known.key(), &*known);
+        joinRowsWith(known.key(), box, &*known);
     }
 }
 
@@ -226,15 +213,12 @@ bool PinLayout::Stacking::reaches(const QRect &box) const
     return QRectF(box).intersects(reach);
 }
 
-bool PinLayout::Stacking::isFull(float lowest, float highest)
+void PinLayout::Stacking::updateFull(float lowest, float highest)
 {
-    if (fullFor != taken.size() || fullLowest != lowest || fullHighest != highest) {
-        full = isFullNow(lowest, highest);
-        fullFor = taken.size();
-        fullLowest = lowest;
-        fullHighest = highest;
-    }
-    return full;
+    full = isFullNow(lowest, highest);
+    fullFor = taken.size();
+    fullLowest = lowest;
+    fullHighest = highest;
 }
 
 // A farther pin's box of the smallest size stands first where the rows start,
@@ -259,6 +243,9 @@ bool PinLayout::Stacking::isFullNow(float lowest, float highest)
         // top or the bottom of a box.
         if (hasRoom(from == highestInRow ? fromHighest.rows.at(row) : blockedAt(from)))
             return false;
+        // Level, or all farther pins at one elevation, the range is one top.
+        if (from == to)
+            continue;
         for (const QRect &box : qAsConst(taken)) {
             const int top = box.top() + box.height();
             if (top > from && top <= to && hasRoom(blockedAt(top)))
@@ -294,11 +281,26 @@ PinLayout::Stacking::Lefts PinLayout::Stacking::blockedAt(int top) const
     return blocked;
 }
 
+// Whether a box of the smallest size with its top there would meet `box` at some left.
+bool PinLayout::Stacking::meets(int top, const QRect &box)
+{
+    return box.top() < top + SmallestBox.height() && top < box.top() + box.height();
+}
+
+// The lefts at which a box of the smallest size would cover `box`, if it meets it.
+QPair<int, int> PinLayout::Stacking::blockedBy(const QRect &box)
+{
+    return {box.left() - SmallestBox.width() + 1, box.left() + box.width() - 1};
+}
+
 void PinLayout::Stacking::block(Lefts *blocked, int top, const QRect &box)
 {
-    if (!(box.top() < top + SmallestBox.height() && top < box.top() + box.height()))
-        return;
-    QPair<int, int> range(box.left() - SmallestBox.width() + 1, box.left() + box.width() - 1);
+    if (meets(top, box))
+        join(blocked, blockedBy(box));
+}
+
+void PinLayout::Stacking::join(Lefts *blocked, QPair<int, int> range)
+{
     auto at = std::lower_bound(blocked->begin(), blocked->end(), range);
     // Joined with the ranges it meets on either side.
     while (at != blocked->begin() && std::prev(at)->second + 1 >= range.first) {
@@ -316,11 +318,8 @@ void PinLayout::Stacking::block(Lefts *blocked, int top, const QRect &box)
 // Of each row, from the first box's top down, and where every row above the
 // item's bottom is blocked; kept and brought up to date as boxes are taken,
 // since the pins after them ask for the same few tops.
-const PinLayout::Stacking::Blocked &PinLayout::Stacking::blockedRows(int firstTop)
+const PinLayout::Stacking::Blocked &PinLayout::Stacking::blockedRowsAt(int firstTop)
 {
-    // Level, or without altitudes, every pin asks for the same top.
-    if (lastBlocked && lastTop == firstTop)
-        return *lastBlocked;
     auto known = blockedFrom.find(firstTop);
     if (known == blockedFrom.end()) {
         Blocked blocked;
@@ -340,23 +339,58 @@ void PinLayout::Stacking::joinRows(int firstTop, Blocked *blocked)
 {
     Lefts &every = blocked->everyRow;
     every.clear();
-    every.append({std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
-    for (int row = 0; row < rows && firstTop + StackedRowSpacing * row < reach.bottom(); ++row) {
+    every.push_back({std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+    for (int row = 0; row < rowsAbove(firstTop); ++row) {
         common(every, blocked->rows.at(row), &scratch);
         every.swap(scratch);
     }
+}
+
+// Once `box` is taken: the rows it meets are blocked across its range, so
+// every row is blocked where it was, and across those lefts of the range
+// that all the other rows block already.
+void PinLayout::Stacking::joinRowsWith(int firstTop, const QRect &box, Blocked *blocked)
+{
+    const int above = rowsAbove(firstTop);
+    // Without a row above the item's bottom, every left is blocked already.
+    if (above == 0)
+        return;
+    Lefts &gained = gainedScratch;
+    gained.assign(1, blockedBy(box));
+    for (int row = 0; row < above && !gained.empty(); ++row) {
+        if (meets(firstTop + StackedRowSpacing * row, box))
+            continue;
+        common(gained, blocked->rows.at(row), &scratch);
+        gained.swap(scratch);
+    }
+    for (const QPair<int, int> &range : qAsConst(gained))
+        join(&blocked->everyRow, range);
+}
+
+// The rows from that first top on that start above the item's bottom.
+int PinLayout::Stacking::rowsAbove(int firstTop) const
+{
+    int row = 0;
+    while (row < rows && firstTop + StackedRowSpacing * row < reach.bottom())
+        ++row;
+    return row;
 }
 
 // The lefts in both, into `both`, whose memory is used again.
 void PinLayout::Stacking::common(const Lefts &a, const Lefts &b, Lefts *both)
 {
     both->clear();
-    for (int i = 0, j = 0; i < a.size() && j < b.size();) {
-        const int first = qMax(a.at(i).first, b.at(j).first);
-        const int last = qMin(a.at(i).second, b.at(j).second);
+    if (a.empty())
+        return;
+    // Those of b that end before the first of a starts meet none of a.
+    auto j = std::lower_bound(b.cbegin(), b.cend(), a.front().first,
+                              [](const QPair<int, int> &range, int left) { return range.second < left; });
+    for (auto i = a.cbegin(); i != a.cend() && j != b.cend();) {
+        const int first = qMax(i->first, j->first);
+        const int last = qMin(i->second, j->second);
         if (first <= last)
-            both->append({first, last});
-        if (a.at(i).second < b.at(j).second)
+            both->push_back({first, last});
+        if (i->second < j->second)
             ++i;
         else
             ++j;
