@@ -129,6 +129,11 @@ PinLayout::Stacking::Stacking(const PinLayout &layout)
     , firstRowLine(qRound(layout.view.top) + FirstRowLine)
     , reach(layout.itemInLayer())
 {
+    const int width = SmallestBox.width();
+    const int pictureLeft = layout.pictureLeft();
+    reachingLefts = {qMax(pictureLeft, int(std::floor(reach.left())) - width + 1),
+                     qMin(qMax(layout.pictureRight() - width, pictureLeft), int(std::ceil(reach.right())) - 1)};
+    reachingTops = {int(std::floor(reach.top())) - SmallestBox.height() + 1, int(std::ceil(reach.bottom())) - 1};
     const qreal room = layout.view.item.height() - qRound(layout.view.top) - BoxBelowRowLine - FirstRowLine;
     rows = qMax(int(std::floor(room / StackedRowSpacing)) + 1, 0);
     // Rarely more than a few per row.
@@ -230,13 +235,11 @@ bool PinLayout::Stacking::isFullNow(float lowest, float highest)
         return true;
     const int highestTop = firstRowLine - BoxAboveRowLine + rowShift(layout.isTilted() ? highest : 0);
     const int lowestTop = firstRowLine - BoxAboveRowLine + rowShift(layout.isTilted() ? lowest : 0);
-    const int reachTop = int(std::floor(reach.top())) - SmallestBox.height() + 1;
-    const int reachBottom = int(std::ceil(reach.bottom())) - 1;
     const Blocked &fromHighest = blockedRows(highestTop);
     for (int row = 0; row < rows; ++row) {
         const int highestInRow = highestTop + StackedRowSpacing * row;
-        const int from = qMax(highestInRow, reachTop);
-        const int to = qMin(lowestTop + StackedRowSpacing * row, reachBottom);
+        const int from = qMax(highestInRow, reachingTops.first);
+        const int to = qMin(lowestTop + StackedRowSpacing * row, reachingTops.second);
         if (from > to)
             continue;
         // A free place, if any, can be moved up until it meets the range's
@@ -259,11 +262,8 @@ bool PinLayout::Stacking::isFullNow(float lowest, float highest)
 // place where those lefts are blocked, reaching the item.
 bool PinLayout::Stacking::hasRoom(const Lefts &blocked) const
 {
-    const int width = SmallestBox.width();
-    const int pictureLeft = layout.pictureLeft();
-    const int pictureRight = qMax(layout.pictureRight() - width, pictureLeft);
-    const int from = qMax(pictureLeft, int(std::floor(reach.left())) - width + 1);
-    const int to = qMin(pictureRight, int(std::ceil(reach.right())) - 1);
+    const int from = reachingLefts.first;
+    const int to = reachingLefts.second;
     const auto covering = std::find_if(blocked.cbegin(), blocked.cend(),
                                        [from](const QPair<int, int> &range) { return range.second >= from; });
     if (covering == blocked.cend() || covering->first > from)
@@ -357,7 +357,8 @@ void PinLayout::Stacking::joinRowsWith(int firstTop, const QRect &box, Blocked *
         return;
     Lefts &gained = gainedScratch;
     gained.assign(1, blockedBy(box));
-    for (int row = 0; row < above && !gained.empty(); ++row) {
+    // From the lowest row up: the lower rows have more room, and one free place ends it.
+    for (int row = above - 1; row >= 0 && !gained.empty(); --row) {
         if (meets(firstTop + StackedRowSpacing * row, box))
             continue;
         common(gained, blocked->rows.at(row), &scratch);

@@ -166,6 +166,10 @@ public:
         int rows;
         int firstRowLine;
         QRectF reach;          // the item in the pin layer
+        // The lefts (shifted inside the picture) and tops, first and last, at
+        // which a box of the smallest size reaches the item.
+        QPair<int, int> reachingLefts;
+        QPair<int, int> reachingTops;
         QVector<QRect> taken;  // every box placed, where it is drawn
         QVector<Place> placed; // those of them that reach the item
         QHash<int, Blocked> blockedFrom; // by the first row's top
