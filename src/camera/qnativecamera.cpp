@@ -312,7 +312,9 @@ bool QNativeCamera::takeFrame(const VideoFrameCopy::Pixels &pixels)
     // Another thread may have brought a frame since the gate was looked at.
     if (paintedFrames != acceptedFrames)
         return false;
-    if (!holdPictureOf(pixels.size())) {
+    // The frame's own pixels where they can be the picture: one copy fewer.
+    QImage shared = pixels.sharedPicture();
+    if (shared.isNull() && !holdPictureOf(pixels.size())) {
         qCDebug(lcCamera) << "QNativeCamera: cannot hold a frame of" << pixels.size();
         return false;
     }
@@ -321,7 +323,10 @@ bool QNativeCamera::takeFrame(const VideoFrameCopy::Pixels &pixels)
         qCDebug(lcCamera) << "width:" << QString::number(pixels.size().width());
         qCDebug(lcCamera) << "height:" << QString::number(pixels.size().height());
     }
-    pixels.copyInto(&frameImage);
+    if (shared.isNull())
+        pixels.copyInto(&frameImage);
+    else
+        frameImage = std::move(shared);
     return true;
 }
 
