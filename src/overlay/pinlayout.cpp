@@ -146,6 +146,20 @@ int PinLayout::Stacking::column(const Sighting &pin) const
     return qRound(layout.view.picture.center().x() + layout.across(pin));
 }
 
+// The offset is the bearing rounded to single precision, 4e-7 radians off at
+// most, which moves a level pin by at most f (1 + t^2) 4e-7 pixels: the
+// given tangent decides the column unless the place lies within ten times
+// that of where the rounding turns (about one pin in a hundred).
+int PinLayout::Stacking::column(const Sighting &pin, qreal tangent) const
+{
+    if (layout.isTilted())
+        return column(pin);
+    const qreal x = layout.view.picture.center().x() + layout.focalLength() * tangent;
+    const qreal error = layout.focalLength() * (1 + tangent * tangent) * 4e-6;
+    const int nearest = qRound(x - error);
+    return nearest == qRound(x + error) ? nearest : column(pin);
+}
+
 QRect PinLayout::Stacking::firstBox(const Sighting &pin, int column) const
 {
     return layout.boxAt(pin, QPoint(column, firstRowLine)).translated(0, rowShift(pin.elevation));

@@ -118,6 +118,9 @@ public:
         // Where the pin's box is centred, and its landmark lies: a pass asks
         // couldLand() and add() for the same pin with it.
         int column(const Sighting &pin) const;
+        // The same, given the tangent of the pin's offset worked out from
+        // the unrounded bearing (within a millionth of 1 + tangent squared).
+        int column(const Sighting &pin, qreal tangent) const;
         // Whether no farther pin, seen between those elevations, would find a
         // place for a box inside the item any more, so that a long list of
         // farther pins need not be looked at.

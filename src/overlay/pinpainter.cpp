@@ -205,6 +205,9 @@ QVector<PinLayout::Place> PinPainter::stacked(const SkyglassCameraModel &model) 
 {
     PinLayout::Stacking stacking(layout);
     const QVector<SightingCache::Pin> &pins = cache->nearestFirst(model, observer);
+    const double turn = qDegreesToRadians(double(heading));
+    const double headingSine = std::sin(turn);
+    const double headingCosine = std::cos(turn);
     for (int i = 0; i < pins.size() && isAmongTheNearest(pins.at(i)); ++i) {
         PinLayout::Sighting sighting = sightingOf(pins.at(i));
         // Asked of the pins shown alone: no pin is placed in between, and
@@ -216,7 +219,10 @@ QVector<PinLayout::Place> PinPainter::stacked(const SkyglassCameraModel &model) 
             layout.isTilted() ? cache->elevationsFrom(i) : SightingCache::Elevations{0, 0};
         if (stacking.isFull(farther.lowest, farther.highest))
             break;
-        const int column = stacking.column(sighting);
+        // tan(azimuth - heading), from their sines and cosines.
+        const SightingCache::Pin &pin = pins.at(i);
+        const int column = stacking.column(sighting, (pin.sine * headingCosine - pin.cosine * headingSine)
+                                                         / (pin.cosine * headingCosine + pin.sine * headingSine));
         if (stacking.couldLand(sighting, column) && measure(&sighting, model))
             stacking.add(sighting, column);
     }
