@@ -101,9 +101,12 @@ void PinPassBench::run()
     // paint() queues its next repaint; let those calls go outside the timing.
     const auto settle = [&overlay] { QCoreApplication::sendPostedEvents(&overlay, QEvent::MetaCall); };
 
+    // Each side is drawn once before the timing: callsFor() paints the overlay.
     const int calls = Alternation::callsFor(paintOverlay, 0.05);
+    paintBaseline();
     settle();
-    const int rounds = pinCount >= 10000 ? 5 : 9;
+    // Rounds enough for the median to hold on a machine whose load changes.
+    const int rounds = pinCount >= 10000 ? 9 : 15;
     QVector<double> costs = Alternation::medianCosts({ [&] { paintOverlay(); }, paintBaseline }, rounds, calls);
     settle();
     const QString suffix = (followTilt ? "_tilt_" : fieldOfView > 0 ? "_fov_" : "_") + QString::number(pinCount)
