@@ -80,6 +80,10 @@ void PinPassBench::run()
     overlay.setModel(&model);
     overlay.setFieldOfView(fieldOfView);
     overlay.setObserver(PinScene::observer(), PinScene::Heading);
+    // The scene's heading as it is: turned to true north (once the simulated
+    // position gives a fix, where its plugin is on the plugin path, as in the
+    // driver's run) the boxes would be other pins' than the baseline's.
+    overlay.setTrueNorth(false);
     const qreal roll = followTilt ? Roll : 0;
     if (followTilt) {
         // Level, turned clockwise: the same boxes as the scene's, turned about the centre.
@@ -89,6 +93,13 @@ void PinPassBench::run()
     }
 
     QImage image(640, 480, QImage::Format_RGB32);
+    // The overlay reads a pin's icon off the paint the first time it is
+    // drawn, and draws the box without it until then: read them all first,
+    // so that every round draws the icons the baseline draws.
+    {
+        QPainter painter(&image);
+        overlay.drawPins(&painter);
+    }
     const auto paintOverlay = [&] {
         QPainter painter(&image);
         overlay.paint(&painter);
