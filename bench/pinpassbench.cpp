@@ -80,6 +80,10 @@ void PinPassBench::run()
     overlay.setModel(&model);
     overlay.setFieldOfView(fieldOfView);
     overlay.setObserver(PinScene::observer(), PinScene::Heading);
+    // The scene's heading as it is: turned to true north (once the simulated
+    // position gives a fix, where its plugin is on the plugin path, as in the
+    // driver's run) the boxes would be other pins' than the baseline's.
+    overlay.setTrueNorth(false);
     const qreal roll = followTilt ? Roll : 0;
     if (followTilt) {
         // Level, turned clockwise: the same boxes as the scene's, turned about the centre.
@@ -89,6 +93,13 @@ void PinPassBench::run()
     }
 
     QImage image(640, 480, QImage::Format_RGB32);
+    // The overlay reads a pin's icon off the paint the first time it is
+    // drawn, and draws the box without it until then: read them all first,
+    // so that every round draws the icons the baseline draws.
+    {
+        QPainter painter(&image);
+        overlay.drawPins(&painter);
+    }
     const auto paintOverlay = [&] {
         QPainter painter(&image);
         overlay.paint(&painter);
@@ -101,9 +112,12 @@ void PinPassBench::run()
     // paint() queues its next repaint; let those calls go outside the timing.
     const auto settle = [&overlay] { QCoreApplication::sendPostedEvents(&overlay, QEvent::MetaCall); };
 
+    // Each side is drawn once before the timing: callsFor() paints the overlay.
     const int calls = Alternation::callsFor(paintOverlay, 0.05);
+    paintBaseline();
     settle();
-    const int rounds = pinCount >= 10000 ? 5 : 9;
+    // Rounds enough for the median to hold on a machine whose load changes.
+    const int rounds = pinCount >= 10000 ? 9 : 15;
     QVector<double> costs = Alternation::medianCosts({ [&] { paintOverlay(); }, paintBaseline }, rounds, calls);
     settle();
     const QString suffix = (followTilt ? "_tilt_" : fieldOfView > 0 ? "_fov_" : "_") + QString::number(pinCount)

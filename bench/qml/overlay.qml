@@ -4,6 +4,9 @@ import SkyglassBench 1.0
 
 BenchOverlay {
     model: pinModel
+    // The heading as the simulated compass gives it, which the boxes of the
+    // baselines (PinBoxes.qml) were placed for.
+    trueNorth: false
     // On Qt 6 the capture resolution chooses the stream's format as well.
     resolution: frameSize
     Component.onCompleted: start(availableDevices[0])

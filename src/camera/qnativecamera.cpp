@@ -318,7 +318,9 @@ bool QNativeCamera::takeFrame(const VideoFrameCopy::Pixels &pixels)
     // Another thread may have brought a frame since the gate was looked at.
     if (d->paintedFrames != d->acceptedFrames)
         return false;
-    if (!holdPictureOf(pixels.size())) {
+    // The frame's own pixels where they can be the picture: one copy fewer.
+    QImage shared = pixels.sharedPicture();
+    if (shared.isNull() && !holdPictureOf(pixels.size())) {
         qCDebug(lcCamera) << "QNativeCamera: cannot hold a frame of" << pixels.size();
         return false;
     }
@@ -327,7 +329,10 @@ bool QNativeCamera::takeFrame(const VideoFrameCopy::Pixels &pixels)
         qCDebug(lcCamera) << "width:" << QString::number(pixels.size().width());
         qCDebug(lcCamera) << "height:" << QString::number(pixels.size().height());
     }
-    pixels.copyInto(&d->frameImage);
+    if (shared.isNull())
+        pixels.copyInto(&d->frameImage);
+    else
+        d->frameImage = std::move(shared);
     return true;
 }
 

@@ -25,6 +25,13 @@ void copyRows(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *imag
     }
 }
 
+void releaseMapping(void *frame)
+{
+    auto *mapped = static_cast<QVideoFrame *>(frame);
+    mapped->unmap();
+    delete mapped;
+}
+
 int samples(int pixels, int pixelsPerSample)
 {
     return (pixels + pixelsPerSample - 1) / pixelsPerSample;
@@ -52,6 +59,29 @@ VideoFrameCopy::Pixels::~Pixels()
 {
     if (mapped.isMapped())
         mapped.unmap();
+}
+
+QImage VideoFrameCopy::Pixels::sharedPicture() const
+{
+    if (!converted.isNull())
+        return converted;
+    const MappedPlane pixels = mappedPlane(mapped, 0);
+    const QSize size = mapped.size();
+    const qint64 rowBytes = qint64(size.width()) * 4;
+    if (size.isEmpty() || pixels.bytesPerLine < rowBytes || pixels.bytesPerLine % 4 != 0
+        || pixels.bytes < qint64(pixels.bytesPerLine) * (size.height() - 1) + rowBytes)
+        return {};
+    // A mapping of its own, read-only as this one: let go of with the picture.
+    auto *kept = new QVideoFrame(mapped);
+    if (!kept->map(ReadOnly)) {
+        delete kept;
+        return {};
+    }
+    QImage picture(pixels.bits, size.width(), size.height(), pixels.bytesPerLine, QImage::Format_RGB32,
+                   &releaseMapping, kept);
+    if (picture.isNull())
+        releaseMapping(kept);
+    return picture;
 }
 
 void VideoFrameCopy::Pixels::copyInto(QImage *picture) const

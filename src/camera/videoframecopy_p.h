@@ -40,6 +40,12 @@ public:
     QSize size() const { return converted.isNull() ? mapped.size() : converted.size(); }
     //! Into `picture`, which has this size.
     void copyInto(QImage *picture) const;
+    //! The pixels as a picture without a copy, where they can be one: the
+    //! converted picture, or one that reads the mapped bytes and keeps the
+    //! frame mapped for as long as it lives. Null where the mapped rows are
+    //! not a picture's (a stride of no whole pixels, bytes short of the last
+    //! row): those are copied.
+    QImage sharedPicture() const;
 
 private:
     void convert();

@@ -7,14 +7,12 @@
 int DrawnPins::keep(const PinPainter::Pass &pass, const QSizeF &item)
 {
     const QTransform layerToItem = pass.layerToItem();
-    QVector<Box> kept;
-    kept.reserve(pass.boxes.size());
-    for (const PinPainter::Box &box : pass.boxes)
-        kept.append({box.place.box, box.pin});
     const QRectF shown(QPointF(0, 0), item);
-    const int inside = int(std::count_if(kept.cbegin(), kept.cend(), [&](const Box &box) {
-        return isInside(box.rect, layerToItem, shown);
+    const int inside = int(std::count_if(pass.boxes.cbegin(), pass.boxes.cend(), [&](const PinPainter::Box &box) {
+        return isInside(box.place.box, layerToItem, shown);
     }));
+    // Shared with the pass, not copied: its boxes are never changed once planned.
+    QVector<PinPainter::Box> kept = pass.boxes;
     const QMutexLocker locked(&mutex);
     boxes.swap(kept);
     itemToLayer = layerToItem.inverted();
@@ -29,8 +27,9 @@ SkyglassCameraItem *DrawnPins::pinAt(const QPointF &point) const
     if (!itemRect.contains(point))
         return nullptr;
     const QPointF inLayer = itemToLayer.map(point);
-    const auto topmost = std::find_if(boxes.crbegin(), boxes.crend(),
-                                      [&inLayer](const Box &box) { return QRectF(box.rect).contains(inLayer); });
+    const auto topmost = std::find_if(boxes.crbegin(), boxes.crend(), [&inLayer](const PinPainter::Box &box) {
+        return QRectF(box.place.box).contains(inLayer);
+    });
     return topmost == boxes.crend() ? nullptr : topmost->pin.data();
 }
 

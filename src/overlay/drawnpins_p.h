@@ -28,14 +28,10 @@ public:
     SkyglassCameraItem *pinAt(const QPointF &point) const;
 
 private:
-    struct Box {
-        QRect rect; // in the pin layer
-        QPointer<SkyglassCameraItem> pin;
-    };
     static bool isInside(const QRect &box, const QTransform &layerToItem, const QRectF &item);
 
     mutable QMutex mutex;
-    QVector<Box> boxes; // in drawing order
+    QVector<PinPainter::Box> boxes; // in drawing order, laid out in the pin layer
     QTransform itemToLayer;
     QRectF itemRect;
 };

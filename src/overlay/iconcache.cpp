@@ -62,8 +62,8 @@ QImage IconCache::icon(const QString &fileName, const QSize &size, Lookup lookup
         return {};
     const Key key { fileName, bounded(size) };
     QMutexLocker locker(&lock);
-    noteShown(key);
     Entry *entry = entries.object(key);
+    noteShown(key, entry);
     if (entry && entry->known) {
         failed = entry->image.isNull();
         return entry->image;
@@ -105,8 +105,13 @@ QImage IconCache::decodedAtAnySize(const QString &fileName) const
     return largest;
 }
 
-void IconCache::noteShown(const Key &key)
+void IconCache::noteShown(const Key &key, Entry *entry)
 {
+    // Drawn again before the recheck: known to it already.
+    if (entry && entry->shown)
+        return;
+    if (entry)
+        entry->shown = true;
     shown.insert(key);
     if (recheckArmed)
         return;
@@ -120,6 +125,8 @@ void IconCache::recheckShown()
     recheckArmed = false;
     for (const Key &key : qAsConst(shown)) {
         Entry *entry = entries.object(key);
+        if (entry)
+            entry->shown = false;
         if (entry && entry->known && !entry->loading)
             startRefresh(key, entry);
     }

@@ -74,6 +74,7 @@ private:
         IconFile::Stamp stamp;
         bool known = false;   // read at least once
         bool loading = false; // a refresh is under way
+        bool shown = false;   // drawn since the last recheck, and so in `shown`
     };
 
     IconCache();
@@ -81,7 +82,7 @@ private:
     // Call with the lock held.
     void startRefresh(const Key &key, Entry *entry);
     QImage decodedAtAnySize(const QString &fileName) const;
-    void noteShown(const Key &key);
+    void noteShown(const Key &key, Entry *entry);
     // Rechecks the icons drawn since the last recheck; on the cache's thread.
     void recheckShown();
     // Reads the icon unless its file kept `previous`; runs on the pool.

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int AheadX = 320;
 constexpr double PixelsPerDegree = 4.0;
-constexpr float HalfWindow = 80;
 constexpr int FirstRowLine = 77;
 constexpr int RowSpacing = 20;
 
@@ -25,24 +24,11 @@ constexpr int StackedRowSpacing = 52;
 
 PinLayout::PinLayout(const View &view)
     : view(view)
+    , halfAngle(float(view.fieldOfView / 2))
     , focal(view.picture.width() / 2 / std::tan(qDegreesToRadians(view.fieldOfView / 2)))
     , leftEdge(int(std::ceil(view.picture.left())))
     , rightEdge(int(std::floor(view.picture.right())))
 {
-}
-
-bool PinLayout::sees(float offset) const
-{
-    // NaN fails either way. Without a field of view, the same as truncating
-    // the offset and keeping -79..79.
-    if (view.fieldOfView > 0)
-        return std::abs(offset) < float(view.fieldOfView / 2);
-    return offset > -HalfWindow && offset < HalfWindow;
-}
-
-bool PinLayout::isTilted() const
-{
-    return view.followTilt && view.fieldOfView > 0;
 }
 
 QVector<PinLayout::Place> PinLayout::place(QVector<Sighting> sightings) const
@@ -106,13 +92,17 @@ QRectF PinLayout::itemInLayer() const
 
 QRect PinLayout::boxAt(const Sighting &pin, const QPoint &centre) const
 {
-    QRect box(QPoint(centre.x() - pin.box.width() / 2, centre.y() - BoxAboveRowLine), pin.box);
+    return QRect(QPoint(boxLeft(pin.box.width(), centre.x()), centre.y() - BoxAboveRowLine), pin.box);
+}
+
+int PinLayout::boxLeft(int width, int column) const
+{
+    const int left = column - width / 2;
     // An item of no size shows nothing to keep the boxes in.
     if (view.picture.width() <= 0)
-        return box;
+        return left;
     // The left edge wins over the right for a box wider than the picture.
-    box.moveLeft(qMax(qMin(box.left(), pictureRight() - box.width()), pictureLeft()));
-    return box;
+    return qMax(qMin(left, pictureRight() - width), pictureLeft());
 }
 
 int PinLayout::pictureLeft() const
@@ -151,6 +141,11 @@ PinLayout::Stacking::Stacking(const PinLayout &layout)
     , firstRowLine(qRound(layout.view.top) + FirstRowLine)
     , reach(layout.itemInLayer())
 {
+    const int width = SmallestBox.width();
+    const int pictureLeft = layout.pictureLeft();
+    reachingLefts = {qMax(pictureLeft, int(std::floor(reach.left())) - width + 1),
+                     qMin(qMax(layout.pictureRight() - width, pictureLeft), int(std::ceil(reach.right())) - 1)};
+    reachingTops = {int(std::floor(reach.top())) - SmallestBox.height() + 1, int(std::ceil(reach.bottom())) - 1};
     const qreal room = layout.view.item.height() - qRound(layout.view.top) - BoxBelowRowLine - FirstRowLine;
     rows = qMax(int(std::floor(room / StackedRowSpacing)) + 1, 0);
     // Rarely more than a few per row.
@@ -161,6 +156,20 @@ PinLayout::Stacking::Stacking(const PinLayout &layout)
 int PinLayout::Stacking::column(const Sighting &pin) const
 {
     return qRound(layout.view.picture.center().x() + layout.across(pin));
+}
+
+// The offset is the bearing rounded to single precision, 4e-7 radians off at
+// most, which moves a level pin by at most f (1 + t^2) 4e-7 pixels: the
+// given tangent decides the column unless the place lies within ten times
+// that of where the rounding turns (about one pin in a hundred).
+int PinLayout::Stacking::column(const Sighting &pin, qreal tangent) const
+{
+    if (layout.isTilted())
+        return column(pin);
+    const qreal x = layout.view.picture.center().x() + layout.focalLength() * tangent;
+    const qreal error = layout.focalLength() * (1 + tangent * tangent) * 4e-6;
+    const int nearest = qRound(x - error);
+    return nearest == qRound(x + error) ? nearest : column(pin);
 }
 
 QRect PinLayout::Stacking::firstBox(const Sighting &pin, int column) const
@@ -177,12 +186,10 @@ int PinLayout::Stacking::rowShift(float elevation) const
     return qRound(layout.down(seen));
 }
 
-bool PinLayout::Stacking::couldLand(const Sighting &pin)
+bool PinLayout::Stacking::couldLand(const Sighting &pin, int column)
 {
-    Sighting smallest = pin;
-    smallest.box = SmallestBox;
-    const QRect first = firstBox(smallest, column(pin));
-    return !covers(blockedRows(first.top()).everyRow, first.left());
+    const int top = firstRowLine - BoxAboveRowLine + rowShift(pin.elevation);
+    return !covers(blockedRows(top).everyRow, layout.boxLeft(SmallestBox.width(), column));
 }
 
 bool PinLayout::Stacking::covers(const Lefts &blocked, int left)
@@ -192,9 +199,8 @@ bool PinLayout::Stacking::covers(const Lefts &blocked, int left)
     return after != blocked.cbegin() && std::prev(after)->second >= left;
 }
 
-void PinLayout::Stacking::add(const Sighting &pin)
+void PinLayout::Stacking::add(const Sighting &pin, int x)
 {
-    const int x = column(pin);
     const QRect first = firstBox(pin, x);
     // A box higher than a row covers the rows below it as well.
     const int covered = qMax(1, int(std::ceil(qreal(first.height()) / StackedRowSpacing)));
@@ -219,7 +225,7 @@ void PinLayout::Stacking::take(const QRect &box)
     for (auto known = blockedFrom.begin(); known != blockedFrom.end(); ++known) {
         for (int row = 0; row < rows; ++row)
             block(&known->rows[row], known.key() + StackedRowSpacing * row, box);
-        joinRows(known.key(), &*known);
+        joinRowsWith(known.key(), box, &*known);
     }
 }
 
@@ -238,15 +244,12 @@ bool PinLayout::Stacking::reaches(const QRect &box) const
     return QRectF(box).intersects(reach);
 }
 
-bool PinLayout::Stacking::isFull(float lowest, float highest)
+void PinLayout::Stacking::updateFull(float lowest, float highest)
 {
-    if (fullFor != taken.size() || fullLowest != lowest || fullHighest != highest) {
-        full = isFullNow(lowest, highest);
-        fullFor = taken.size();
-        fullLowest = lowest;
-        fullHighest = highest;
-    }
-    return full;
+    full = isFullNow(lowest, highest);
+    fullFor = taken.size();
+    fullLowest = lowest;
+    fullHighest = highest;
 }
 
 // A farther pin's box of the smallest size stands first where the rows start,
@@ -258,19 +261,20 @@ bool PinLayout::Stacking::isFullNow(float lowest, float highest)
         return true;
     const int highestTop = firstRowLine - BoxAboveRowLine + rowShift(layout.isTilted() ? highest : 0);
     const int lowestTop = firstRowLine - BoxAboveRowLine + rowShift(layout.isTilted() ? lowest : 0);
-    const int reachTop = int(std::floor(reach.top())) - SmallestBox.height() + 1;
-    const int reachBottom = int(std::ceil(reach.bottom())) - 1;
     const Blocked &fromHighest = blockedRows(highestTop);
     for (int row = 0; row < rows; ++row) {
         const int highestInRow = highestTop + StackedRowSpacing * row;
-        const int from = qMax(highestInRow, reachTop);
-        const int to = qMin(lowestTop + StackedRowSpacing * row, reachBottom);
+        const int from = qMax(highestInRow, reachingTops.first);
+        const int to = qMin(lowestTop + StackedRowSpacing * row, reachingTops.second);
         if (from > to)
             continue;
         // A free place, if any, can be moved up until it meets the range's
         // top or the bottom of a box.
         if (hasRoom(from == highestInRow ? fromHighest.rows.at(row) : blockedAt(from)))
             return false;
+        // Level, or all farther pins at one elevation, the range is one top.
+        if (from == to)
+            continue;
         for (const QRect &box : qAsConst(taken)) {
             const int top = box.top() + box.height();
             if (top > from && top <= to && hasRoom(blockedAt(top)))
@@ -284,11 +288,8 @@ bool PinLayout::Stacking::isFullNow(float lowest, float highest)
 // place where those lefts are blocked, reaching the item.
 bool PinLayout::Stacking::hasRoom(const Lefts &blocked) const
 {
-    const int width = SmallestBox.width();
-    const int pictureLeft = layout.pictureLeft();
-    const int pictureRight = qMax(layout.pictureRight() - width, pictureLeft);
-    const int from = qMax(pictureLeft, int(std::floor(reach.left())) - width + 1);
-    const int to = qMin(pictureRight, int(std::ceil(reach.right())) - 1);
+    const int from = reachingLefts.first;
+    const int to = reachingLefts.second;
     const auto covering = std::find_if(blocked.cbegin(), blocked.cend(),
                                        [from](const QPair<int, int> &range) { return range.second >= from; });
     if (covering == blocked.cend() || covering->first > from)
@@ -306,11 +307,26 @@ PinLayout::Stacking::Lefts PinLayout::Stacking::blockedAt(int top) const
     return blocked;
 }
 
+// Whether a box of the smallest size with its top there would meet `box` at some left.
+bool PinLayout::Stacking::meets(int top, const QRect &box)
+{
+    return box.top() < top + SmallestBox.height() && top < box.top() + box.height();
+}
+
+// The lefts at which a box of the smallest size would cover `box`, if it meets it.
+QPair<int, int> PinLayout::Stacking::blockedBy(const QRect &box)
+{
+    return {box.left() - SmallestBox.width() + 1, box.left() + box.width() - 1};
+}
+
 void PinLayout::Stacking::block(Lefts *blocked, int top, const QRect &box)
 {
-    if (!(box.top() < top + SmallestBox.height() && top < box.top() + box.height()))
-        return;
-    QPair<int, int> range(box.left() - SmallestBox.width() + 1, box.left() + box.width() - 1);
+    if (meets(top, box))
+        join(blocked, blockedBy(box));
+}
+
+void PinLayout::Stacking::join(Lefts *blocked, QPair<int, int> range)
+{
     auto at = std::lower_bound(blocked->begin(), blocked->end(), range);
     // Joined with the ranges it meets on either side.
     while (at != blocked->begin() && std::prev(at)->second + 1 >= range.first) {
@@ -328,11 +344,8 @@ void PinLayout::Stacking::block(Lefts *blocked, int top, const QRect &box)
 // Of each row, from the first box's top down, and where every row above the
 // item's bottom is blocked; kept and brought up to date as boxes are taken,
 // since the pins after them ask for the same few tops.
-const PinLayout::Stacking::Blocked &PinLayout::Stacking::blockedRows(int firstTop)
+const PinLayout::Stacking::Blocked &PinLayout::Stacking::blockedRowsAt(int firstTop)
 {
-    // Level, or without altitudes, every pin asks for the same top.
-    if (lastBlocked && lastTop == firstTop)
-        return *lastBlocked;
     auto known = blockedFrom.find(firstTop);
     if (known == blockedFrom.end()) {
         Blocked blocked;
@@ -352,23 +365,59 @@ void PinLayout::Stacking::joinRows(int firstTop, Blocked *blocked)
 {
     Lefts &every = blocked->everyRow;
     every.clear();
-    every.append({std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
-    for (int row = 0; row < rows && firstTop + StackedRowSpacing * row < reach.bottom(); ++row) {
+    every.push_back({std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+    for (int row = 0; row < rowsAbove(firstTop); ++row) {
         common(every, blocked->rows.at(row), &scratch);
         every.swap(scratch);
     }
+}
+
+// Once `box` is taken: the rows it meets are blocked across its range, so
+// every row is blocked where it was, and across those lefts of the range
+// that all the other rows block already.
+void PinLayout::Stacking::joinRowsWith(int firstTop, const QRect &box, Blocked *blocked)
+{
+    const int above = rowsAbove(firstTop);
+    // Without a row above the item's bottom, every left is blocked already.
+    if (above == 0)
+        return;
+    Lefts &gained = gainedScratch;
+    gained.assign(1, blockedBy(box));
+    // From the lowest row up: the lower rows have more room, and one free place ends it.
+    for (int row = above - 1; row >= 0 && !gained.empty(); --row) {
+        if (meets(firstTop + StackedRowSpacing * row, box))
+            continue;
+        common(gained, blocked->rows.at(row), &scratch);
+        gained.swap(scratch);
+    }
+    for (const QPair<int, int> &range : qAsConst(gained))
+        join(&blocked->everyRow, range);
+}
+
+// The rows from that first top on that start above the item's bottom.
+int PinLayout::Stacking::rowsAbove(int firstTop) const
+{
+    int row = 0;
+    while (row < rows && firstTop + StackedRowSpacing * row < reach.bottom())
+        ++row;
+    return row;
 }
 
 // The lefts in both, into `both`, whose memory is used again.
 void PinLayout::Stacking::common(const Lefts &a, const Lefts &b, Lefts *both)
 {
     both->clear();
-    for (int i = 0, j = 0; i < a.size() && j < b.size();) {
-        const int first = qMax(a.at(i).first, b.at(j).first);
-        const int last = qMin(a.at(i).second, b.at(j).second);
+    if (a.empty())
+        return;
+    // Those of b that end before the first of a starts meet none of a.
+    auto j = std::lower_bound(b.cbegin(), b.cend(), a.front().first,
+                              [](const QPair<int, int> &range, int left) { return range.second < left; });
+    for (auto i = a.cbegin(); i != a.cend() && j != b.cend();) {
+        const int first = qMax(i->first, j->first);
+        const int last = qMin(i->second, j->second);
         if (first <= last)
-            both->append({first, last});
-        if (a.at(i).second < b.at(j).second)
+            both->push_back({first, last});
+        if (i->second < j->second)
             ++i;
         else
             ++j;

@@ -12,6 +12,9 @@
 #include <QSizeF>
 #include <QVector>
 
+#include <cmath>
+#include <vector>
+
 /*
  * Where the pin pass puts the boxes of the pins it sees. A pure function of
  * the view and of each pin's direction and distance, so it runs as well on a
@@ -75,7 +78,7 @@ public:
     };
 
     // Whether the tilt moves the pins: followTilt with a field of view.
-    bool isTilted() const;
+    bool isTilted() const { return view.followTilt && view.fieldOfView > 0; }
     // The centre of the painted picture, about which the pins turn with the roll.
     QPointF pivot() const { return view.picture.center(); }
     qreal roll() const { return isTilted() ? view.roll : 0; }
@@ -83,7 +86,16 @@ public:
     explicit PinLayout(const View &view);
 
     // Whether a pin that many degrees right of the view direction can be shown.
-    bool sees(float offset) const;
+    // Inline, as are the Stacking's answers below that are most often kept:
+    // a pass asks them for every pin it looks at.
+    bool sees(float offset) const
+    {
+        // NaN fails either way. Without a field of view, the same as
+        // truncating the offset and keeping -79..79.
+        if (view.fieldOfView > 0)
+            return std::abs(offset) < halfAngle;
+        return offset > -HalfWindow && offset < HalfWindow;
+    }
     // Whether pins are projected through a lens (a field of view), nearest placed first.
     bool isProjected() const { return view.fieldOfView > 0; }
     // Sightings in row order (or, when projected, nearest first: the order it
@@ -100,46 +112,74 @@ public:
         // Whether a box of the smallest size would find a free place that is
         // not below the item: else no box of that pin can be seen, and it need
         // not be measured.
-        bool couldLand(const Sighting &pin);
-        void add(const Sighting &pin);
+        bool couldLand(const Sighting &pin, int column);
+        void add(const Sighting &pin) { add(pin, column(pin)); }
+        void add(const Sighting &pin, int column);
+        // Where the pin's box is centred, and its landmark lies: a pass asks
+        // couldLand() and add() for the same pin with it.
+        int column(const Sighting &pin) const;
+        // The same, given the tangent of the pin's offset worked out from
+        // the unrounded bearing (within a millionth of 1 + tangent squared).
+        int column(const Sighting &pin, qreal tangent) const;
         // Whether no farther pin, seen between those elevations, would find a
         // place for a box inside the item any more, so that a long list of
         // farther pins need not be looked at.
-        bool isFull(float lowest, float highest);
+        bool isFull(float lowest, float highest)
+        {
+            if (fullFor != taken.size() || fullLowest != lowest || fullHighest != highest)
+                updateFull(lowest, highest);
+            return full;
+        }
         const QVector<Place> &places() const { return placed; }
 
     private:
-        int column(const Sighting &pin) const;
         // The box at the pin's column and first row line, shifted inside the picture.
         QRect firstBox(const Sighting &pin, int column) const;
         int rowShift(float elevation) const;
         bool isFree(const QRect &box) const;
         void take(const QRect &box);
         bool reaches(const QRect &box) const;
-        using Lefts = QVector<QPair<int, int>>; // first and last, inclusive
+        using Lefts = std::vector<QPair<int, int>>; // first and last, inclusive
         static bool covers(const Lefts &blocked, int left);
+        static bool meets(int top, const QRect &box);
+        static QPair<int, int> blockedBy(const QRect &box);
         static void block(Lefts *blocked, int top, const QRect &box);
+        // Adds the range, joined with those it meets.
+        static void join(Lefts *blocked, QPair<int, int> range);
         bool hasRoom(const Lefts &blocked) const;
         Lefts blockedAt(int top) const;
         struct Blocked {
             QVector<Lefts> rows;
             Lefts everyRow;
         };
-        const Blocked &blockedRows(int firstTop);
+        // Level, or without altitudes, every pin asks for the same top.
+        const Blocked &blockedRows(int firstTop)
+        {
+            return lastBlocked && lastTop == firstTop ? *lastBlocked : blockedRowsAt(firstTop);
+        }
+        const Blocked &blockedRowsAt(int firstTop);
         void joinRows(int firstTop, Blocked *blocked);
+        void joinRowsWith(int firstTop, const QRect &box, Blocked *blocked);
+        int rowsAbove(int firstTop) const;
         static void common(const Lefts &a, const Lefts &b, Lefts *both);
+        void updateFull(float lowest, float highest);
         bool isFullNow(float lowest, float highest);
 
         const PinLayout &layout;
         int rows;
         int firstRowLine;
         QRectF reach;          // the item in the pin layer
+        // The lefts (shifted inside the picture) and tops, first and last, at
+        // which a box of the smallest size reaches the item.
+        QPair<int, int> reachingLefts;
+        QPair<int, int> reachingTops;
         QVector<QRect> taken;  // every box placed, where it is drawn
         QVector<Place> placed; // those of them that reach the item
         QHash<int, Blocked> blockedFrom; // by the first row's top
         int lastTop = 0;
         const Blocked *lastBlocked = nullptr; // in blockedFrom, at lastTop
         Lefts scratch;
+        Lefts gainedScratch;
         bool full = false;
         int fullFor = -1;      // how many boxes were taken when `full` was found
         float fullLowest = 0;
@@ -168,6 +208,8 @@ private:
     qreal focalLength() const;
     // The box of a pin at that column and row line, shifted inside the picture.
     QRect boxAt(const Sighting &pin, const QPoint &centre) const;
+    // The left edge of a box that wide centred on that column, shifted inside the picture.
+    int boxLeft(int width, int column) const;
     int pictureLeft() const;
     int pictureRight() const;
     // Item pixels right of the picture's centre, and below the level row line.
@@ -175,7 +217,10 @@ private:
     qreal down(const Sighting &pin) const;
     QPoint landmarkOf(const Sighting &pin, int column) const;
 
+    static constexpr float HalfWindow = 80; // degrees either way, without a field of view
+
     View view;
+    float halfAngle; // of the field of view, degrees
     qreal focal; // pixels
     int leftEdge;
     int rightEdge;

@@ -5,6 +5,7 @@
 #include "skyglasscameraitem.h"
 #include "skyglasscameramodel.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -31,7 +32,8 @@ constexpr int LabelReach = 10;
 constexpr int SquareSide = 50;
 constexpr int PointerWidth = 2;
 
-const QColor BoxColour(70, 70, 70);
+// Made once: a brush made of a colour allocates.
+const QBrush BoxBrush(QColor(70, 70, 70));
 const QColor DefaultSquareColour(30, 170, 30);
 
 // (-180, 180], so that a pin just across north from the heading is seen.
@@ -165,7 +167,7 @@ PinPainter::Pass PinPainter::plan(const SkyglassCameraModel *model) const
             kept.infoBox = pin->infoBox();
             kept.square = QColor(kept.infoBox);
         }
-        pass.boxes.append({place, pin->message(), kept.label, kept.infoBox, kept.square, pin->source(),
+        pass.boxes.append({place, pin->message(), kept.label, kept.square, pin->source(),
                            const_cast<SkyglassCameraItem *>(pin)});
     }
     if (offscreenArrows)
@@ -216,13 +218,26 @@ QVector<PinLayout::Place> PinPainter::stacked(const SkyglassCameraModel &model) 
 {
     PinLayout::Stacking stacking(layout);
     const QVector<SightingCache::Pin> &pins = cache->nearestFirst(model, observer);
+    const double turn = qDegreesToRadians(double(heading));
+    const double headingSine = std::sin(turn);
+    const double headingCosine = std::cos(turn);
     for (int i = 0; i < pins.size() && isAmongTheNearest(pins.at(i)); ++i) {
-        const SightingCache::Elevations farther = cache->elevationsFrom(i);
+        PinLayout::Sighting sighting = sightingOf(pins.at(i));
+        // Asked of the pins shown alone: no pin is placed in between, and
+        // fewer farther pins leave a full stacking full.
+        if (!isShown(sighting))
+            continue;
+        // Level, the rows do not move with the elevations.
+        const SightingCache::Elevations farther =
+            layout.isTilted() ? cache->elevationsFrom(i) : SightingCache::Elevations{0, 0};
         if (stacking.isFull(farther.lowest, farther.highest))
             break;
-        PinLayout::Sighting sighting = sightingOf(pins.at(i));
-        if (isShown(sighting) && stacking.couldLand(sighting) && measure(&sighting, model))
-            stacking.add(sighting);
+        // tan(azimuth - heading), from their sines and cosines.
+        const SightingCache::Pin &pin = pins.at(i);
+        const int column = stacking.column(sighting, (pin.sine * headingCosine - pin.cosine * headingSine)
+                                                         / (pin.cosine * headingCosine + pin.sine * headingSine));
+        if (stacking.couldLand(sighting, column) && measure(&sighting, model))
+            stacking.add(sighting, column);
     }
     return stacking.places();
 }
@@ -305,7 +320,7 @@ void PinPainter::drawBox(QPainter *painter, const Box &pin, IconCache::Lookup ic
     const QRect square(box.topLeft(), QSize(SquareSide, SquareSide));
 
     painter->setPen(Qt::NoPen);
-    painter->setBrush(BoxColour);
+    painter->setBrush(BoxBrush);
     painter->setOpacity(0.5);
     painter->drawRect(box);
 

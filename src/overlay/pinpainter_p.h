@@ -61,8 +61,7 @@ public:
         PinLayout::Place place;
         QString message;
         QString label; // as drawn: the message, cut to LongestMessage, and the distance
-        QString infoBox;
-        QColor square; // infoBox read, invalid where it names no colour
+        QColor square; // the pin's infoBox read, invalid where it names no colour
         QString source;
         QPointer<SkyglassCameraItem> pin; // only to be looked at on the pin's thread
     };

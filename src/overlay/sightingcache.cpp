@@ -64,7 +64,9 @@ void SightingCache::update(const SkyglassCameraModel &model, const QGeoCoordinat
         if (!where.isValid())
             continue;
         const float distance = float(observer.distanceTo(where));
-        byRow.append({row, observer.azimuthTo(where), distance, elevationOf(pin->altitude(), distance)});
+        const double azimuth = observer.azimuthTo(where);
+        const double turn = qDegreesToRadians(azimuth);
+        byRow.append({row, azimuth, distance, elevationOf(pin->altitude(), distance), 0, std::sin(turn), std::cos(turn)});
     }
     QVector<int> nearest(byRow.size());
     std::iota(nearest.begin(), nearest.end(), 0);

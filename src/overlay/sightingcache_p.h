@@ -37,6 +37,10 @@ public:
         float distance; // metres
         float elevation; // degrees above the observer's horizon; 0 where either altitude is unknown
         int rank = 0;    // its place in nearestFirst()
+        // Of the azimuth, so that a pass finds each offset's tangent by a few
+        // products instead of a tangent's series.
+        double sine = 0;
+        double cosine = 1;
     };
     // The lowest and highest elevation of a pin from some place in the nearest-first order on.
     struct Elevations {
