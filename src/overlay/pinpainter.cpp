@@ -90,7 +90,7 @@ QColor PinPainter::squareColour(const QColor &named)
 
 QColor PinPainter::boxColour()
 {
-    return BoxColour;
+    return BoxBrush.color();
 }
 
 QFont PinPainter::defaultLabelFont()
