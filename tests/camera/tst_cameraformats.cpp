@@ -1,6 +1,5 @@
 #include "painted.h"
 #include "../common/knownframes.h"
-#include "../common/testpictures.h"
 
 #include <simulateddevice.h>
 
@@ -50,7 +49,8 @@ public:
     void imageAvailable(int id, QVideoFrame frame) override
     {
         QNativeCamera::imageAvailable(id, frame);
-        captured = decodedJpeg(frame);
+        // A JPEG, or the pixels of a picture taken from the viewfinder.
+        captured = frame.image().convertToFormat(QImage::Format_RGB32);
     }
 #endif
 
@@ -155,17 +155,7 @@ void TestCameraFormats::sceneIsPaintedAndCaptured()
 
     QTRY_VERIFY_WITH_TIMEOUT(item.imageCapture->isReadyForCapture(), startTimeout);
     QVERIFY(item.capturePicture() >= 0);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    if (format == "RGB" || format == "BGR")
-        QEXPECT_FAIL("", "Qt 6.4's capture of a frame in a format it has no name for ends in the log line "
-                     "\"received a null image\", and nothing is reported", Abort);
-#endif
     QTRY_VERIFY_WITH_TIMEOUT(!item.captured.isNull(), startTimeout);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    if (format == "NV12" || format == "NV21" || format == "YUY2" || format == "I420")
-        QEXPECT_FAIL("", "camerabin hands YUV in video range to its JPEG encoder, which writes it as JPEG's "
-                     "full range: dark parts lighter, bright parts darker", Abort);
-#endif
     QCOMPARE(differenceFromScene(item.captured), QString());
 }
 
