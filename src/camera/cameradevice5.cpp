@@ -13,6 +13,8 @@
 #include <QMediaService>
 #include <QSize>
 
+#include <algorithm>
+
 static_assert(QNativeCamera::ActiveState == int(QCamera::ActiveState)
               && QNativeCamera::LoadedState == int(QCamera::LoadedState)
               && QNativeCamera::UnloadedState == int(QCamera::UnloadedState));
@@ -109,10 +111,17 @@ int CameraDevice::send(const QString &fileName)
 // Qt gives camerabin's viewfinder the capture's caps, so its frames are at
 // the capture resolution. The picture is handed over as its pixels, not as
 // a JPEG: a JPEG's rounding, on top of the conversion's, would take it more
-// than two levels from what the camera saw.
+// than two levels from what the camera saw. Before the first frame has told
+// the format, a camera that offers YUV may stream it.
 bool CameraDevice::capturesFromViewfinder() const
 {
-    return m_cameraBin && isYuv(m_viewfinderPictures->lastPixelFormat());
+    if (!m_cameraBin)
+        return false;
+    const QVideoFrame::PixelFormat format = m_viewfinderPictures->lastPixelFormat();
+    if (format != QVideoFrame::Format_Invalid)
+        return isYuv(format);
+    const QList<QVideoFrame::PixelFormat> offered = m_camera->supportedViewfinderPixelFormats();
+    return std::any_of(offered.cbegin(), offered.cend(), isYuv);
 }
 
 // In the order camerabin announces a picture taken to a buffer.
