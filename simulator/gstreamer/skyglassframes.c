@@ -36,7 +36,6 @@ const gchar *skyglass_frames_preferred_format(void)
 
 void skyglass_frames_init(SkyglassFrames *frames)
 {
-    gst_video_info_init(&frames->caps);
     gst_video_info_init(&frames->info);
     gst_video_info_init(&frames->drawn);
     frames->padding = 0;
@@ -72,10 +71,8 @@ static gboolean draws_straight(const GstVideoInfo *info)
 
 static gboolean lay_out(SkyglassFrames *frames, const GstVideoInfo *info, gint padding)
 {
-    const GstVideoInfo caps = *info;
     skyglass_frames_clear(frames);
-    frames->caps = caps;
-    frames->info = caps;
+    frames->info = *info;
     frames->padding = padding;
     pad_lines(&frames->info, padding);
     if (draws_straight(&frames->info))
@@ -88,12 +85,6 @@ static gboolean lay_out(SkyglassFrames *frames, const GstVideoInfo *info, gint p
 gboolean skyglass_frames_set_caps(SkyglassFrames *frames, const GstVideoInfo *info)
 {
     return lay_out(frames, info, skyglass_scene_line_padding());
-}
-
-void skyglass_frames_set_meta_supported(SkyglassFrames *frames, gboolean supported)
-{
-    if (!supported && frames->padding > 0)
-        lay_out(frames, &frames->caps, 0);
 }
 
 gboolean skyglass_frames_padded(const SkyglassFrames *frames)
@@ -254,7 +245,13 @@ static gboolean draw_converted(SkyglassFrames *frames, SkyglassScene *scene, gdo
 
 gboolean skyglass_frames_draw(SkyglassFrames *frames, SkyglassScene *scene, gdouble azimuth_offset, GstBuffer *buffer)
 {
-    /* Padded lines are told downstream by the buffer's video meta. */
+    /* Padded lines are told downstream by the buffer's video meta, whether
+       or not downstream announced that it reads one: neither Qt's sink
+       announces it, yet both map each frame through the meta it carries
+       (gst_video_frame_map), as does every element between (videoconvert,
+       jpegenc), so a camera's long lines reach Qt as the camera lays them
+       out. A source that keeps strictly to GStreamer's rules packs them
+       instead, and that is the unpadded case. */
     if (frames->padding > 0 && !gst_buffer_get_video_meta(buffer)) {
         gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_INFO_FORMAT(&frames->info),
                                        GST_VIDEO_INFO_WIDTH(&frames->info), GST_VIDEO_INFO_HEIGHT(&frames->info),

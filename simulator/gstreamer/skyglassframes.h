@@ -23,9 +23,8 @@ G_BEGIN_DECLS
     G_STRINGIFY(SKYGLASS_SCENE_FASTEST_FRAME_RATE) "/1 ], pixel-aspect-ratio = (fraction) 1/1"
 
 typedef struct {
-    GstVideoInfo caps;           /* as the caps give it */
     GstVideoInfo info;           /* the frames' layout: the caps' format and size, the lines padded */
-    gint padding;                /* bytes after each line, 0 when downstream cannot take other strides */
+    gint padding;                /* bytes after each line */
     GstVideoInfo drawn;          /* the scene as drawn before conversion */
     GstBuffer *scratch;          /* NULL where the scene is drawn straight into the frame */
 } SkyglassFrames;
@@ -38,8 +37,6 @@ const gchar *skyglass_frames_preferred_format(void);
 void skyglass_frames_init(SkyglassFrames *frames);
 /* For new caps; FALSE when the frames cannot be made in them. */
 gboolean skyglass_frames_set_caps(SkyglassFrames *frames, const GstVideoInfo *info);
-/* Drops the padding when downstream takes no video meta (its lines follow from the caps). */
-void skyglass_frames_set_meta_supported(SkyglassFrames *frames, gboolean supported);
 /* Whether the frames need a pool of their own: downstream's lays out lines its own way. */
 gboolean skyglass_frames_padded(const SkyglassFrames *frames);
 void skyglass_frames_clear(SkyglassFrames *frames);

@@ -183,7 +183,6 @@ static gboolean gst_skyglass_src_decide_allocation(GstBaseSrc *base, GstQuery *q
     GstSkyglassSrc *self = GST_SKYGLASS_SRC(base);
     GstBufferPool *pool = NULL;
     const gboolean video_meta = gst_query_find_allocation_meta(query, GST_VIDEO_META_API_TYPE, NULL);
-    skyglass_frames_set_meta_supported(&self->layout, video_meta);
     guint size = GST_VIDEO_INFO_SIZE(&self->layout.info);
     guint min = 0;
     guint max = 0;

@@ -37,6 +37,7 @@ int CameraDevice::capture(const QString &fileName)
 
 void CameraDevice::abandonCaptures(const QString &message)
 {
+    m_viewfinderPictures->clear();
     m_requests->abandon(message);
 }
 
@@ -74,11 +75,16 @@ void CameraDevice::relayCapture()
     relay(this, &CameraDevice::pictureArrived, [](Item *item, int id, const Picture &) { item->pictureDelivered(id); });
     relay(this, &CameraDevice::requestFailed,
           [](Item *item, int id, const QString &message) { item->captureRequestFailed(id, message); });
+
+    connect(m_viewfinderPictures, &ViewfinderCapture::taken, this, &CameraDevice::deliverViewfinderPicture);
+    connect(m_viewfinderPictures, &ViewfinderCapture::failed, this, &CameraDevice::failViewfinderPicture);
 }
 
+// A picture asked for before the item went still comes from the viewfinder.
 bool CameraDevice::updateFrame(const QVideoFrame &frame)
 {
     const std::lock_guard<std::recursive_mutex> handingOver(m_frameLock);
+    m_viewfinderPictures->frameArrived(frame);
     if (!m_item)
         return true;
     const CallIntoItem call(m_callsIntoItem);

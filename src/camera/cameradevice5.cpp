@@ -10,11 +10,36 @@
 #include <QCameraInfo>
 #include <QImageEncoderSettings>
 #include <QMediaRecorder>
+#include <QMediaService>
 #include <QSize>
+
+#include <algorithm>
 
 static_assert(QNativeCamera::ActiveState == int(QCamera::ActiveState)
               && QNativeCamera::LoadedState == int(QCamera::LoadedState)
               && QNativeCamera::UnloadedState == int(QCamera::UnloadedState));
+
+namespace {
+
+// The YUV formats camerabin hands to its JPEG encoder as they are.
+bool isYuv(QVideoFrame::PixelFormat format)
+{
+    switch (format) {
+    case QVideoFrame::Format_YUV420P:
+    case QVideoFrame::Format_YV12:
+    case QVideoFrame::Format_YUV422P:
+    case QVideoFrame::Format_YUV444:
+    case QVideoFrame::Format_NV12:
+    case QVideoFrame::Format_NV21:
+    case QVideoFrame::Format_YUYV:
+    case QVideoFrame::Format_UYVY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 QStringList CameraDevice::deviceNames()
 {
@@ -39,6 +64,8 @@ CameraDevice::CameraDevice(const QString &name, const QSize &resolution, QNative
     m_capture = new QCameraImageCapture(m_camera);
     setUpCapture(resolution);
     m_recorder = new QMediaRecorder(m_camera);
+    const QMediaService *service = m_camera->service();
+    m_cameraBin = service && qstrcmp(service->metaObject()->className(), "CameraBinService") == 0;
     connectToItem();
     m_camera->setCaptureMode(QCamera::CaptureStillImage);
 
@@ -73,7 +100,41 @@ qreal CameraDevice::exposureReading() const
 
 int CameraDevice::send(const QString &fileName)
 {
-    return m_capture->capture(fileName);
+    return capturesFromViewfinder() ? m_viewfinderPictures->ask() : m_capture->capture(fileName);
+}
+
+// camerabin hands a YUV camera's frames, in video range (which is how Qt
+// shows them, too), to its JPEG encoder as they are, and the encoder writes
+// them into a JPEG, whose YCbCr is full range: dark parts come out lighter
+// and bright ones darker, by about 12 levels at either end. That is what a
+// phone's camera through libcamera's element gives on many pipelines (NV12).
+// Qt gives camerabin's viewfinder the capture's caps, so its frames are at
+// the capture resolution. The picture is handed over as its pixels, not as
+// a JPEG: a JPEG's rounding, on top of the conversion's, would take it more
+// than two levels from what the camera saw. Before the first frame has told
+// the format, a camera that offers YUV may stream it.
+bool CameraDevice::capturesFromViewfinder() const
+{
+    if (!m_cameraBin)
+        return false;
+    const QVideoFrame::PixelFormat format = m_viewfinderPictures->lastPixelFormat();
+    if (format != QVideoFrame::Format_Invalid)
+        return isYuv(format);
+    const QList<QVideoFrame::PixelFormat> offered = m_camera->supportedViewfinderPixelFormats();
+    return std::any_of(offered.cbegin(), offered.cend(), isYuv);
+}
+
+// In the order camerabin announces a picture taken to a buffer.
+void CameraDevice::deliverViewfinderPicture(int id, const QVideoFrame &, const QImage &picture)
+{
+    Q_EMIT m_capture->imageExposed(id);
+    Q_EMIT m_capture->imageCaptured(id, picture);
+    Q_EMIT m_capture->imageAvailable(id, QVideoFrame(picture));
+}
+
+void CameraDevice::failViewfinderPicture(int id, const QString &message)
+{
+    Q_EMIT m_capture->error(id, QCameraImageCapture::ResourceError, message);
 }
 
 void CameraDevice::close()

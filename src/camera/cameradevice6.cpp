@@ -119,7 +119,39 @@ qreal CameraDevice::exposureReading() const
 // Into a QImage whatever the name, as Qt 5's capture to a buffer does.
 int CameraDevice::send(const QString &)
 {
-    return m_capture->capture();
+    return capturesFromViewfinder() ? m_viewfinderPictures->ask() : m_capture->capture();
+}
+
+// Qt 6.4's GStreamer capture reads the camera's own frames, and cannot read
+// one in a format Qt has no name for (24-bit RGB and BGR, what libcamera's
+// software ISP gives): it logs "received a null image" and reports nothing,
+// ever. The viewfinder's frames of such a camera reach Qt converted into a
+// format it knows, and Qt's capture is a frame of that stream anyway, at the
+// camera format chosen for the capture resolution. Left to choose, GStreamer
+// may take any format the camera lists.
+bool CameraDevice::capturesFromViewfinder() const
+{
+    const auto unnamed = [](const QCameraFormat &format) {
+        return format.pixelFormat() == QVideoFrameFormat::Format_Invalid;
+    };
+    const QCameraFormat chosen = m_camera->cameraFormat();
+    if (!chosen.isNull())
+        return unnamed(chosen);
+    const QList<QCameraFormat> formats = m_camera->cameraDevice().videoFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), unnamed);
+}
+
+// In the order Qt 6.4's GStreamer capture announces a picture.
+void CameraDevice::deliverViewfinderPicture(int id, const QVideoFrame &frame, const QImage &picture)
+{
+    Q_EMIT m_capture->imageExposed(id);
+    Q_EMIT m_capture->imageAvailable(id, frame);
+    Q_EMIT m_capture->imageCaptured(id, picture);
+}
+
+void CameraDevice::failViewfinderPicture(int id, const QString &message)
+{
+    Q_EMIT m_capture->errorOccurred(id, QImageCapture::ResourceError, message);
 }
 
 void CameraDevice::open()

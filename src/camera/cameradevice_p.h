@@ -4,6 +4,7 @@
 #include "capturerequests_p.h"
 #include "frameobserver.h"
 #include "qnativecamera.h"
+#include "viewfindercapture_p.h"
 
 #include <QAtomicInt>
 #include <QObject>
@@ -125,8 +126,15 @@ private:
     };
 
     void setUpCapture(const QSize &resolution);
-    // Hands one picture to the control now; the control's id, or -1.
+    // Hands one picture to the control now, or to the viewfinder where the
+    // control's would come out wrong; the picture's id, or -1.
     int send(const QString &fileName);
+    // Whether the platform's capture is known to come out wrong on this camera.
+    bool capturesFromViewfinder() const;
+    // A picture of the viewfinder announced through the capture control's own
+    // signals, as the control announces its pictures.
+    void deliverViewfinderPicture(int id, const QVideoFrame &frame, const QImage &picture);
+    void failViewfinderPicture(int id, const QString &message);
     void connectToItem();
     // The capture's signals, which Qt 5 and Qt 6 share.
     void relayCapture();
@@ -174,9 +182,12 @@ private:
     void fail(const QString &message);
 #else
     QMediaRecorder *m_recorder = nullptr;
+    // Whether the camera is Qt's GStreamer camerabin.
+    bool m_cameraBin = false;
 #endif
     QTimer m_start;
     CaptureRequests *m_requests = nullptr;
+    ViewfinderCapture *m_viewfinderPictures = new ViewfinderCapture(this);
 
     QNativeCamera *m_item = nullptr;
     // Held while a frame is handed to the item, so that release() waits for a

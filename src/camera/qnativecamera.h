@@ -199,8 +199,10 @@ protected:
 
     /*!
         Asks for a picture that is not written to a file: it comes to
-        imageAvailable() as a JPEG on Qt 5 and to imageCaptured() as a
-        QImage on Qt 6, now or once the pictures asked before it have come.
+        imageAvailable() as a JPEG on Qt 5 (as RGB32 pixels from a YUV camera
+        on camerabin, whose JPEG of it comes out wrong, see README) and to
+        imageCaptured() as a QImage on Qt 6, now or once the pictures asked
+        before it have come.
         Returns the request's id, or -1 when it is refused (captureRefusal()
         says why, or captureErrorString() when that is empty).
     */

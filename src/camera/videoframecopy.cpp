@@ -91,7 +91,9 @@ void VideoFrameCopy::Pixels::copyInto(QImage *picture) const
         return;
     }
     const MappedPlane pixels = mappedPlane(mapped, 0);
-    copyBytes(pixels.bits, pixels.bytesPerLine, int(pixels.bytes), picture);
+    // Bytes not told: as many rows as the picture's, at the plane's stride.
+    const qint64 bytes = pixels.bytes < 0 ? qint64(pixels.bytesPerLine) * picture->height() : pixels.bytes;
+    copyBytes(pixels.bits, pixels.bytesPerLine, int(bytes), picture);
 }
 
 void VideoFrameCopy::copyBytes(const uchar *bits, int bytesPerLine, int mappedBytes, QImage *picture)

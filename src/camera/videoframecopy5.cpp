@@ -54,16 +54,19 @@ QVector<VideoFrameCopy::PlaneShape> VideoFrameCopy::planeShapes(const QVideoFram
 
 // Qt 5 tells the bytes mapped from the first plane on alone. A buffer that
 // maps its planes itself (GStreamer's, one memory each at times) may place
-// them elsewhere; the planes of any other buffer lie inside those bytes.
+// them elsewhere, and tells the bytes of the layout its caps give even when
+// a video meta gives each plane longer lines: there each plane holds the
+// rows its stride gives, as GStreamer mapped it. The planes of any other
+// buffer lie inside the bytes it tells.
 VideoFrameCopy::MappedPlane VideoFrameCopy::mappedPlane(const QVideoFrame &mapped, int plane)
 {
-    const uchar *start = mapped.bits(0);
     const uchar *bits = mapped.bits(plane);
+    if (dynamic_cast<QAbstractPlanarVideoBuffer *>(mapped.buffer()))
+        return {bits, mapped.bytesPerLine(plane), -1};
+    const uchar *start = mapped.bits(0);
     const uchar *end = start + mapped.mappedBytes();
-    if (bits >= start && bits <= end)
-        return {bits, mapped.bytesPerLine(plane), end - bits};
-    const bool ownPlanes = dynamic_cast<QAbstractPlanarVideoBuffer *>(mapped.buffer()) != nullptr;
-    return {bits, mapped.bytesPerLine(plane), ownPlanes ? -1 : 0};
+    const bool inside = bits >= start && bits <= end;
+    return {bits, mapped.bytesPerLine(plane), inside ? end - bits : 0};
 }
 
 void VideoFrameCopy::Pixels::convert()

@@ -28,6 +28,9 @@ CompositeJob PendingCaptures::compositeOf(CameraDevice::Picture picture, PinPain
     return CompositeJob(std::move(picture), std::move(pins), viewfinder, folder);
 #else
     QVideoFrame &frame = picture;
+    // A picture the camera's own capture would have taken wrong comes from the viewfinder, as pixels.
+    if (frame.pixelFormat() != QVideoFrame::Format_Jpeg)
+        return CompositeJob(frame.image(), std::move(pins), viewfinder, folder);
     QByteArray jpeg;
     QString failure;
     if (frame.map(QAbstractVideoBuffer::ReadOnly)) {

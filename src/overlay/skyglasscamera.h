@@ -182,7 +182,7 @@ public:
 
 public Q_SLOTS:
     int captureImage() override;
-    //! The captured JPEG on Qt 5, drawn into and saved.
+    //! The captured JPEG (or RGB32 pixels) on Qt 5, drawn into and saved.
     void imageAvailable(int id, QVideoFrame frame) override;
     //! The captured picture on Qt 6, drawn into and saved.
     void imageCaptured(int id, const QImage &preview) override;

@@ -1,11 +1,11 @@
 #include "painted.h"
 #include "../common/knownframes.h"
-#include "../common/testpictures.h"
 
 #include <simulateddevice.h>
 
 #include <qnativecamera.h>
 #include "qnativecamera_p.h"
+#include <skyglasscamera.h>
 
 #include <QMutex>
 #include <QtTest>
@@ -22,6 +22,8 @@ const QSizeF itemSize(1280, 960);
 const int block = 16;
 // Around each block compared, where no edge may lie either.
 const int margin = 8;
+// A composite is written as a JPEG once more, of Qt's default quality.
+const int compositeLevels = 6;
 
 // The camera item, with the first frame it was handed and the captured picture.
 class FormatCamera : public QNativeCamera
@@ -51,7 +53,8 @@ public:
     void imageAvailable(int id, QVideoFrame frame) override
     {
         QNativeCamera::imageAvailable(id, frame);
-        captured = decodedJpeg(frame);
+        // A JPEG, or the pixels of a picture taken from the viewfinder.
+        captured = frame.image().convertToFormat(QImage::Format_RGB32);
     }
 #endif
 
@@ -92,8 +95,8 @@ QList<QRect> smoothBlocks(const QImage &scene)
     return blocks;
 }
 
-// The first difference of more than 2 levels between picture and the scene at its size, over its smooth blocks.
-QString differenceFromScene(const QImage &picture)
+// The first difference of more than `levels` between picture and the scene at its size, over its smooth blocks.
+QString differenceFromScene(const QImage &picture, int levels = 2)
 {
     if (picture.isNull())
         return QStringLiteral("no picture");
@@ -102,7 +105,7 @@ QString differenceFromScene(const QImage &picture)
     if (blocks.size() < (scene.width() / block) * (scene.height() / block) / 4)
         return QStringLiteral("only %1 smooth blocks").arg(blocks.size());
     for (const QRect &area : blocks) {
-        const QString difference = KnownFrames::difference(picture, scene, 2, area);
+        const QString difference = KnownFrames::difference(picture, scene, levels, area);
         if (!difference.isEmpty())
             return difference;
     }
@@ -123,10 +126,12 @@ class TestCameraFormats : public QObject
 private Q_SLOTS:
     void initTestCase();
     void sceneIsPaintedAndCaptured();
+    void compositeHoldsTheScene();
     void stopWhileStarting();
 
 private:
     QByteArray format = qgetenv("SKYGLASS_SIM_FRAME_FORMAT");
+    int padding = qEnvironmentVariableIntValue("SKYGLASS_SIM_FRAME_PADDING");
 };
 
 void TestCameraFormats::initTestCase()
@@ -144,30 +149,41 @@ void TestCameraFormats::sceneIsPaintedAndCaptured()
     item.start(item.availableDevices().first());
     QTRY_COMPARE_WITH_TIMEOUT(differenceFromScene(paintedFrame(item)), QString(), startTimeout);
 
-    // A format the item reads itself reaches it as the camera made it.
-    // Neither Qt's sink takes GStreamer's video meta, which alone tells
-    // strides other than the caps' own, so the source packs its lines: the
-    // item's own strides are tested with frames the tests build.
+    // A format the item reads itself reaches it as the camera made it, its
+    // lines as long as the camera made them.
     for (const KnownFrames::Format &known : KnownFrames::formats()) {
         const QMutexLocker held(&item.lock);
-        if (format == known.name)
-            QCOMPARE(item.seen.pixelFormat(), known.pixelFormat);
+        if (format != known.name)
+            continue;
+        QCOMPARE(item.seen.pixelFormat(), known.pixelFormat);
+        QCOMPARE(KnownFrames::strideOf(item.seen), KnownFrames::rowBytesOf(known, item.seen.width()) + padding);
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(item.imageCapture()->isReadyForCapture(), startTimeout);
     QVERIFY(item.capturePicture() >= 0);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    if (format == "RGB" || format == "BGR")
-        QEXPECT_FAIL("", "Qt 6.4's capture of a frame in a format it has no name for ends in the log line "
-                     "\"received a null image\", and nothing is reported", Abort);
-#endif
     QTRY_VERIFY_WITH_TIMEOUT(!item.captured.isNull(), startTimeout);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    if (format == "NV12" || format == "NV21" || format == "YUY2" || format == "I420")
-        QEXPECT_FAIL("", "camerabin hands YUV in video range to its JPEG encoder, which writes it as JPEG's "
-                     "full range: dark parts lighter, bright parts darker", Abort);
-#endif
     QCOMPARE(differenceFromScene(item.captured), QString());
+}
+
+// The composite written from a capture asked for as soon as the camera is
+// ready, which may be before its first frame: the scene again, through one
+// more JPEG.
+void TestCameraFormats::compositeHoldsTheScene()
+{
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    SkyglassCamera item;
+    item.setSize(itemSize);
+    item.setResolution(QSize(640, 480));
+    item.setPicturesFolder(folder.path());
+    QSignalSpy saved(&item, &QNativeCamera::imageSaved);
+    item.start(item.availableDevices().first());
+    QTRY_VERIFY_WITH_TIMEOUT(item.isReadyForCapture(), startTimeout);
+    QVERIFY(item.captureImage() >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, startTimeout);
+    QCOMPARE(differenceFromScene(QImage(saved.first().first().toString()).convertToFormat(QImage::Format_RGB32),
+                                 compositeLevels),
+             QString());
 }
 
 // Stopped before the first frame: nothing waits for the stream that was starting.
