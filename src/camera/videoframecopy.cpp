@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -42,6 +43,10 @@ int samples(int pixels, int pixelsPerSample)
 VideoFrameCopy::Pixels::Pixels(const QVideoFrame &frame)
     : mapped(frame)
 {
+    // Qt 6.4's map() divides by the rows of a chroma plane, none for a
+    // YUV420P frame one row high: such a frame is not even mapped.
+    if (!hasPictureBytes(frame) && !hasWholeSamples(frame))
+        return;
     if (!mapped.map(ReadOnly))
         return;
     if (hasPictureBytes(mapped)) {
@@ -117,19 +122,24 @@ bool VideoFrameCopy::holdsRows(const MappedPlane &plane, const PlaneShape &shape
     return plane.bytes < 0 || qint64(plane.bytesPerLine) * (rows - 1) + rowBytes <= plane.bytes;
 }
 
+// Qt's converters write whole samples, two rows and two columns at a time
+// for NV12: a size that is not a whole number of samples would be written
+// past the picture's last row or column.
+bool VideoFrameCopy::hasWholeSamples(const QVideoFrame &frame)
+{
+    const QVector<PlaneShape> shapes = planeShapes(frame);
+    return std::all_of(shapes.cbegin(), shapes.cend(), [&frame](const PlaneShape &shape) {
+        return frame.width() % shape.columnsPerSample == 0 && frame.height() % shape.rowsPerSample == 0;
+    });
+}
+
 bool VideoFrameCopy::holdsPlanes(const QVideoFrame &mapped)
 {
     const QVector<PlaneShape> shapes = planeShapes(mapped);
-    if (shapes.isEmpty() || mapped.planeCount() < shapes.size())
+    if (shapes.isEmpty() || mapped.planeCount() < shapes.size() || !hasWholeSamples(mapped))
         return false;
     for (int plane = 0; plane < shapes.size(); ++plane) {
-        const PlaneShape &shape = shapes.at(plane);
-        // Qt's converters write whole samples, two rows and two columns at a
-        // time for NV12: a size that is not a whole number of samples would
-        // be written past the picture's last row or column.
-        if (mapped.width() % shape.columnsPerSample != 0 || mapped.height() % shape.rowsPerSample != 0)
-            return false;
-        if (!holdsRows(mappedPlane(mapped, plane), shape, mapped.size()))
+        if (!holdsRows(mappedPlane(mapped, plane), shapes.at(plane), mapped.size()))
             return false;
     }
     return true;

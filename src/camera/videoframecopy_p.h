@@ -78,6 +78,9 @@ QVector<PlaneShape> planeShapes(const QVideoFrame &frame);
 //! Whether the plane holds every row of `shape` at `size`: a stride long enough, and rows inside what is mapped.
 bool holdsRows(const MappedPlane &plane, const PlaneShape &shape, const QSize &size);
 
+//! Whether the frame's size is a whole number of samples of each of its format's shapes.
+bool hasWholeSamples(const QVideoFrame &frame);
+
 //! Whether a mapped frame's planes hold every row of its format's shapes, at a
 //! size of whole samples of each.
 bool holdsPlanes(const QVideoFrame &mapped);

@@ -1,8 +1,9 @@
 // Bad input from devices and data feeds, as the fuzz targets found it or as
 // a feed may send it: pins with impossible coordinates, colours and icons;
-// on Qt 5 also viewfinder frames in formats the surface never offered and
+// viewfinder frames of every format, too small for it or not; on Qt 5 also
 // captured JPEG pictures whose header claims an absurd size (Qt 6 hands the
-// item frames of its own formats and pictures it has decoded itself).
+// item pictures it has decoded itself).
+#include "../camera/painted.h"
 #include "../common/testpictures.h"
 #include "../overlay/probedcamera.h"
 
@@ -13,7 +14,6 @@
 #include <QTest>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-#include "../camera/painted.h"
 #include "../common/memoryvideobuffer.h"
 
 #include "videosurface_p.h"
@@ -62,6 +62,9 @@ private Q_SLOTS:
     void framesInOtherFormatsAreDropped_data();
     void framesInOtherFormatsAreDropped();
     void pictureClaimingHugeSizeIsNotDecoded();
+#else
+    void framesOfEveryFormatLeaveTheGateOpen_data();
+    void framesOfEveryFormatLeaveTheGateOpen();
 #endif
     void badPinsFromAFeed();
 };
@@ -117,6 +120,36 @@ void TestBadInput::pictureClaimingHugeSizeIsNotDecoded()
 
     camera.imageAvailable(2, jpegFrame(jpegClaiming(16, 16)));
     QTRY_COMPARE(saved.count(), 1);
+}
+#else
+void TestBadInput::framesOfEveryFormatLeaveTheGateOpen_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("height");
+    // One row high (or none): Qt 6.4's map() of a YUV420P frame one row
+    // high divides by its chroma rows, of which there are none.
+    for (int format = QVideoFrameFormat::Format_Invalid + 1; format < QVideoFrameFormat::NPixelFormats; ++format) {
+        for (const int height : {0, 1})
+            QTest::addRow("format %d, %d rows", format, height) << format << height;
+    }
+}
+
+// Qt 6 hands the item frames in any of its formats, of any size: the item
+// converts them or drops them, and the next frame is taken either way.
+void TestBadInput::framesOfEveryFormatLeaveTheGateOpen()
+{
+    QFETCH(int, format);
+    QFETCH(int, height);
+
+    QNativeCamera camera;
+    camera.setSize(QSizeF(8, 8));
+    camera.updateFrame(QVideoFrame(QVideoFrameFormat(QSize(4, height), QVideoFrameFormat::PixelFormat(format))));
+    painted(camera);
+
+    QImage grey(8, 8, QImage::Format_RGB32);
+    grey.fill(qRgb(0x7f, 0x7f, 0x7f));
+    QVERIFY(camera.updateFrame(frameOf(grey)));
+    QCOMPARE(painted(camera).pixel(4, 4), qRgb(0x7f, 0x7f, 0x7f));
 }
 #endif
 
