@@ -1,5 +1,7 @@
 #include "videoframecopy_p.h"
 
+#include "skyglasslogging_p.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -33,6 +35,19 @@ void releaseMapping(void *frame)
     delete mapped;
 }
 
+// Qt 6.4's conversion of a YUV422P frame writes half as many rows again
+// past the picture it makes (two rows of four pixels for a 4 x 4 frame): the
+// heap is corrupted and the process dies later. Such a frame is not read.
+bool qtConvertsWithinPicture(const QVideoFrame &frame)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    return frame.pixelFormat() != QVideoFrameFormat::Format_YUV422P;
+#else
+    Q_UNUSED(frame)
+    return true;
+#endif
+}
+
 int samples(int pixels, int pixelsPerSample)
 {
     return (pixels + pixelsPerSample - 1) / pixelsPerSample;
@@ -43,6 +58,10 @@ int samples(int pixels, int pixelsPerSample)
 VideoFrameCopy::Pixels::Pixels(const QVideoFrame &frame)
     : mapped(frame)
 {
+    if (!qtConvertsWithinPicture(frame)) {
+        qCDebug(lcCamera) << "QNativeCamera: cannot read a frame of" << frame.pixelFormat();
+        return;
+    }
     // Qt 6.4's map() divides by the rows of a chroma plane, none for a
     // YUV420P frame one row high: such a frame is not even mapped.
     if (!hasPictureBytes(frame) && !hasWholeSamples(frame))

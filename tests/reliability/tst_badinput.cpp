@@ -10,6 +10,7 @@
 #include <simulateddevice.h>
 #include <skyglasscameramodel.h>
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,7 +21,6 @@
 
 #include <QAbstractVideoBuffer>
 #include <QBuffer>
-#include <QRegularExpression>
 #include <QVideoFrame>
 #endif
 
@@ -48,6 +48,24 @@ QByteArray jpegClaiming(quint16 width, quint16 height)
     bytes[frameHeader + 7] = char(width >> 8);
     bytes[frameHeader + 8] = char(width & 0xff);
     return bytes;
+}
+#else
+
+// A frame of Qt's own memory, its planes filled with bytes of 0x7f as far as
+// map() says they reach. Qt 6.4's map() of a 4:2:0 frame one row high
+// divides by its chroma rows, of which there are none: that one is left
+// unfilled.
+QVideoFrame filledFrame(const QSize &size, QVideoFrameFormat::PixelFormat format)
+{
+    QVideoFrame frame(QVideoFrameFormat(size, format));
+    const bool halfRows = format == QVideoFrameFormat::Format_YUV420P || format == QVideoFrameFormat::Format_YV12
+        || format == QVideoFrameFormat::Format_YUV420P10;
+    if ((halfRows && size.height() < 2) || !frame.map(QVideoFrame::WriteOnly))
+        return frame;
+    for (int plane = 0; plane < frame.planeCount(); ++plane)
+        std::fill_n(frame.bits(plane), frame.mappedBytes(plane), uchar(0x7f));
+    frame.unmap();
+    return frame;
 }
 #endif
 
@@ -125,12 +143,13 @@ void TestBadInput::pictureClaimingHugeSizeIsNotDecoded()
 void TestBadInput::framesOfEveryFormatLeaveTheGateOpen_data()
 {
     QTest::addColumn<int>("format");
-    QTest::addColumn<int>("height");
-    // One row high (or none): Qt 6.4's map() of a YUV420P frame one row
-    // high divides by its chroma rows, of which there are none.
+    QTest::addColumn<QSize>("size");
+    // No rows, one row, and small sizes of odd and even sides: Qt 6.4 sizes
+    // and lays out the planes of some formats differently at such sizes.
+    const QList<QSize> sizes{{4, 0}, {4, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 3}, {16, 9}};
     for (int format = QVideoFrameFormat::Format_Invalid + 1; format < QVideoFrameFormat::NPixelFormats; ++format) {
-        for (const int height : {0, 1})
-            QTest::addRow("format %d, %d rows", format, height) << format << height;
+        for (const QSize &size : sizes)
+            QTest::addRow("format %d, %dx%d", format, size.width(), size.height()) << format << size;
     }
 }
 
@@ -139,11 +158,15 @@ void TestBadInput::framesOfEveryFormatLeaveTheGateOpen_data()
 void TestBadInput::framesOfEveryFormatLeaveTheGateOpen()
 {
     QFETCH(int, format);
-    QFETCH(int, height);
+    QFETCH(QSize, size);
 
     QNativeCamera camera;
     camera.setSize(QSizeF(8, 8));
-    camera.updateFrame(QVideoFrame(QVideoFrameFormat(QSize(4, height), QVideoFrameFormat::PixelFormat(format))));
+    // Qt 6.4 converts a YUV422P frame into more rows than its picture holds.
+    const bool overrunByQt = format == QVideoFrameFormat::Format_YUV422P && QT_VERSION < QT_VERSION_CHECK(6, 5, 0);
+    if (overrunByQt && !size.isEmpty())
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^QNativeCamera: cannot read a frame of .*YUV422P")));
+    camera.updateFrame(filledFrame(size, QVideoFrameFormat::PixelFormat(format)));
     painted(camera);
 
     QImage grey(8, 8, QImage::Format_RGB32);
