@@ -13,9 +13,9 @@
 namespace {
 
 // As far apart as stacked rows, so that no two arrows on one edge overlap.
-constexpr int BandHeight = 52;
+constexpr int BandHeight = PinLayout::StackedRowSpacing;
 // The middle of a box of the smallest size, below its row line.
-constexpr int BoxMiddle = 23;
+constexpr int BoxMiddle = PinLayout::SmallestBox.height() / 2 - PinLayout::BoxAboveRowLine;
 constexpr int HalfHeight = 20;
 constexpr int Depth = 20;
 constexpr int LabelGap = 2;

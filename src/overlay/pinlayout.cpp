@@ -14,11 +14,9 @@ constexpr double PixelsPerDegree = 4.0;
 constexpr int FirstRowLine = 77;
 constexpr int RowSpacing = 20;
 
-// A box starts 2 pixels above its row line; the smallest reaches 48 below
-// it, 100 either side of its centre.
-constexpr int BoxAboveRowLine = 2;
-constexpr int BoxBelowRowLine = PinLayout::SmallestBox.height() - BoxAboveRowLine;
-constexpr int StackedRowSpacing = 52;
+// The smallest box reaches 48 pixels below its row line, 100 either side of
+// its centre.
+constexpr int BoxBelowRowLine = PinLayout::SmallestBox.height() - PinLayout::BoxAboveRowLine;
 
 } // namespace
 

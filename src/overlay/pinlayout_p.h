@@ -51,6 +51,10 @@ class SKYGLASS_TEST_EXPORT PinLayout
 {
 public:
     static constexpr QSize SmallestBox{200, 50};
+    //! A box starts this far above its row line.
+    static constexpr int BoxAboveRowLine = 2;
+    //! The rows of stacked boxes, top to top.
+    static constexpr int StackedRowSpacing = 52;
 
     struct Sighting {
         int row;        // in the model
